@@ -1,0 +1,23 @@
+// The browser host handlers of the main window.
+
+#include "app/application_title.h"
+#include "app/main_form.h"
+#include "app/net/check_internet_connection.h"
+#include "app/version/read_version_value.h"
+
+#include <string>
+
+void TMainForm::CreateBrowsers() {
+  // A browser that exists or is being created already ignores the request.
+  WVBrowser1.CreateBrowser(WVWindowParent1);
+  WVBrowserActualizacion.CreateBrowser(WVWindowParentActualizacion);
+}
+
+void TMainForm::WVBrowser1AfterCreated() {}
+
+void TMainForm::WVBrowser1DocumentTitleChanged() {
+  if (WVWindowParent1.Visible() && CheckInternetConnection())
+    Form.SetCaption(WVBrowser1.DocumentTitle());
+  else
+    Form.SetCaption(std::string(kApplicationTitle) + " v" + ReadVersionValue("FileVersion"));
+}

@@ -1,0 +1,3 @@
+#include "app/chrome/rounded_corners.h"
+
+void SetRoundedCorners(platform::Form&, bool) {}

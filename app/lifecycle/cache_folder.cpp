@@ -1,0 +1,3 @@
+#include "app/lifecycle/cache_folder.h"
+
+void DeleteCacheFolder() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Deletes the browser's profile folder beside the executable, if it exists.
+void DeleteCacheFolder();

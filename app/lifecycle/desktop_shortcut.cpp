@@ -1,0 +1,3 @@
+#include "app/lifecycle/desktop_shortcut.h"
+
+void CreateDesktopShortcut() {}

@@ -1,0 +1,22 @@
+#include "app/net/check_internet_connection.h"
+
+#include "app/net/probe_address.h"
+#include "built_in_settings.h"
+#include "platform/socket.h"
+
+bool CheckInternetConnection() {
+  return net::ProbeConnection(built_in::ProbeAddress, built_in::ProbePort);
+}
+
+namespace net {
+
+bool ProbeConnection(std::string_view dottedQuad, std::uint16_t port) {
+  bool online = false;
+  const platform::StreamSocket socket = platform::StreamSocket::Create();
+  if (!socket.IsValid()) return false;
+  const auto address = PrepareSocketAddress(ConvertDottedQuad(dottedQuad), port);
+  if (socket.Connect(address) == 0) online = true;
+  return online;  // the socket is closed on every path
+}
+
+}  // namespace net

@@ -1,0 +1,38 @@
+#include "app/program.h"
+
+#include "app/application_title.h"
+#include "app/browser/addresses.h"
+#include "built_in_settings.h"
+#include "platform/application.h"
+#include "platform/executable_path.h"
+
+std::unique_ptr<platform::BrowserLoader> GlobalWebView2Loader;
+std::unique_ptr<TMainForm> MainForm;
+std::unique_ptr<TFormSplashForm> FormSplashForm;
+
+namespace {
+
+std::unique_ptr<platform::BrowserLoader> StartBrowserLoader() {
+  auto loader = std::make_unique<platform::BrowserLoader>(platform::ExecutableDirectory() + "/CustomCache");
+  if (!built_in::TrustedCertificatePem.empty())
+    loader->TrustCertificateForHost(built_in::TrustedCertificatePem, HostWithoutPort(built_in::VendorHost));
+  loader->Start();
+  return loader;
+}
+
+}  // namespace
+
+int RunProgram() {
+  GlobalWebView2Loader = StartBrowserLoader();
+  platform::SetApplicationTitle(kApplicationTitle);
+  platform::InitializeApplication();
+
+  MainForm = std::make_unique<TMainForm>(*GlobalWebView2Loader);
+  FormSplashForm = std::make_unique<TFormSplashForm>();
+  platform::RunApplication(MainForm->Form);
+
+  FormSplashForm.reset();
+  MainForm.reset();
+  GlobalWebView2Loader.reset();
+  return 0;
+}

@@ -1,0 +1,5 @@
+#include "app/splash/splash_form.h"
+
+TFormSplashForm::TFormSplashForm() { FormCreate(); }
+
+void TFormSplashForm::FormCreate() {}

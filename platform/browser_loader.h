@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Prepares the browser engine: one shared environment (web context and profile) for every
+// browser of the program, its data and cache kept in the user data folder. Start() returns at
+// once; readiness or failure arrives later through the event loop.
+class BrowserLoader {
+ public:
+  explicit BrowserLoader(std::string userDataFolder);
+  ~BrowserLoader();
+  BrowserLoader(const BrowserLoader&) = delete;
+  BrowserLoader& operator=(const BrowserLoader&) = delete;
+
+  // The browsers accept exactly this certificate (PEM) for this host, and no other certificate
+  // that the system does not trust. Call before Start().
+  void TrustCertificateForHost(std::string_view certificatePem, std::string_view host);
+
+  void Start();
+
+  const std::string& UserDataFolder() const { return userDataFolder_; }
+
+  // Ready: the shared environment exists.
+  bool Initialized() const;
+  // Failed: ErrorMessage() says why, in Spanish.
+  bool InitializationError() const;
+  const std::string& ErrorMessage() const { return errorMessage_; }
+
+  struct Environment;
+  Environment* SharedEnvironment() const { return environment_.get(); }
+
+ private:
+  bool MakeUserDataFolder();
+  void CreateEnvironment();
+  void Fail(std::string message);
+
+  std::string userDataFolder_;
+  std::string trustedCertificatePem_;
+  std::string trustedHost_;
+  std::string errorMessage_;
+  bool started_ = false;
+  std::unique_ptr<Environment> environment_;
+  unsigned pendingStart_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/browser.h"
+
+#include "platform/gtk/browser_environment.h"
+
+#include <gtk/gtk.h>
+
+namespace platform {
+namespace {
+
+constexpr std::int32_t kCreationFailed = static_cast<std::int32_t>(0x80004005);  // E_FAIL
+
+}  // namespace
+
+// A requested creation that has not run yet: the host is held weakly, the form owns it.
+struct Browser::Creation {
+  GWeakRef host;
+  gtk::SourceId idle;
+
+  explicit Creation(GtkWidget* widget) { g_weak_ref_init(&host, widget); }
+  ~Creation() { g_weak_ref_clear(&host); }
+  Creation(const Creation&) = delete;
+  Creation& operator=(const Creation&) = delete;
+};
+
+struct Browser::View {
+  gtk::GObjectPtr<WebKitWebView> webView;
+
+  explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
+  ~View() {
+    g_signal_handlers_disconnect_matched(webView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
+    gtk_widget_destroy(GTK_WIDGET(webView.get()));
+  }
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  Browser* owner = nullptr;
+};
+
+Browser::Browser(BrowserLoader& loader) : loader_(loader) {}
+
+Browser::~Browser() = default;
+
+void Browser::ShareProcessWith(const Browser& browser) { processSibling_ = &browser; }
+
+bool Browser::CreateBrowser(const Control& host) {
+  if (host.Widget() == nullptr || !loader_.Initialized() || view_ || creation_) return false;
+  creation_ = std::make_unique<Creation>(host.Widget());
+  creation_->idle = gtk::SourceId(g_idle_add(
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<Browser*>(data);
+        self->creation_->idle.Release();
+        self->FinishCreation();
+        return G_SOURCE_REMOVE;
+      },
+      this));
+  return true;
+}
+
+void Browser::FinishCreation() {
+  auto* host = static_cast<GtkWidget*>(g_weak_ref_get(&creation_->host));
+  creation_.reset();
+  gtk::GObjectPtr<GtkWidget> hostReference(host);
+  BrowserLoader::Environment* environment = loader_.SharedEnvironment();
+  if (host == nullptr || environment == nullptr) {
+    if (OnInitializationError)
+      OnInitializationError(kCreationFailed, "No se pudo crear el navegador: su ventana o su entorno ya no existen.");
+    return;
+  }
+
+  WebKitWebView* webView = nullptr;
+  if (processSibling_ != nullptr && processSibling_->view_)
+    webView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(processSibling_->view_->webView.get()));
+  else
+    webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment->context.get(), nullptr));
+  view_ = std::make_unique<View>(webView);
+  view_->owner = this;
+
+  if (GTK_IS_BOX(host))
+    gtk_box_pack_start(GTK_BOX(host), GTK_WIDGET(webView), TRUE, TRUE, 0);
+  else
+    gtk_container_add(GTK_CONTAINER(host), GTK_WIDGET(webView));
+  gtk_widget_show(GTK_WIDGET(webView));
+
+  g_signal_connect(webView, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, gpointer data) {
+                     auto* self = static_cast<Browser*>(data);
+                     if (self->OnDocumentTitleChanged) self->OnDocumentTitleChanged();
+                   }),
+                   this);
+
+  if (OnAfterCreated) OnAfterCreated();
+  if (!DefaultURL.empty()) webkit_web_view_load_uri(webView, DefaultURL.c_str());
+}
+
+bool Browser::Initialized() const { return view_ != nullptr; }
+
+std::string Browser::DocumentTitle() const {
+  if (!view_) return "";
+  const char* title = webkit_web_view_get_title(view_->webView.get());
+  return title != nullptr ? title : "";
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/browser_loader.h"
+#include "platform/gtk/glib_handles.h"
+
+#include <webkit2/webkit2.h>
+
+namespace platform {
+
+// The shared environment that every browser of the program is created on.
+struct BrowserLoader::Environment {
+  gtk::GObjectPtr<WebKitWebsiteDataManager> dataManager;
+  gtk::GObjectPtr<WebKitWebContext> context;
+};
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "platform/browser_loader.h"
+
+#include "platform/gtk/browser_environment.h"
+
+#include <glib/gstdio.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+BrowserLoader::BrowserLoader(std::string userDataFolder) : userDataFolder_(std::move(userDataFolder)) {}
+
+BrowserLoader::~BrowserLoader() {
+  if (pendingStart_ != 0) g_source_remove(pendingStart_);
+}
+
+void BrowserLoader::TrustCertificateForHost(std::string_view certificatePem, std::string_view host) {
+  trustedCertificatePem_ = certificatePem;
+  trustedHost_ = host;
+}
+
+void BrowserLoader::Start() {
+  if (started_) return;
+  started_ = true;
+  if (!MakeUserDataFolder()) return;
+  // Readiness is reported through the event loop, never from inside Start().
+  pendingStart_ = g_idle_add(
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<BrowserLoader*>(data);
+        self->pendingStart_ = 0;
+        self->CreateEnvironment();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+bool BrowserLoader::Initialized() const { return environment_ != nullptr; }
+
+bool BrowserLoader::InitializationError() const { return !errorMessage_.empty(); }
+
+void BrowserLoader::Fail(std::string message) { errorMessage_ = std::move(message); }
+
+bool BrowserLoader::MakeUserDataFolder() {
+  if (g_mkdir_with_parents(userDataFolder_.c_str(), 0700) == 0) return true;
+  const int error = errno;
+  Fail("No se pudo iniciar el navegador integrado: no se pudo crear la carpeta de datos \"" + userDataFolder_ +
+       "\" (" + std::strerror(error) + ").");
+  return false;
+}
+
+void BrowserLoader::CreateEnvironment() {
+  auto environment = std::make_unique<Environment>();
+  environment->dataManager = gtk::AdoptObject(webkit_website_data_manager_new(
+      "base-data-directory", userDataFolder_.c_str(), "base-cache-directory", userDataFolder_.c_str(), nullptr));
+  environment->context = gtk::AdoptObject(
+      webkit_web_context_new_with_website_data_manager(environment->dataManager.get()));
+  if (!environment->context) {
+    Fail("No se pudo iniciar el navegador integrado: el motor del navegador no está disponible.");
+    return;
+  }
+  webkit_website_data_manager_set_tls_errors_policy(environment->dataManager.get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
+
+  if (!trustedCertificatePem_.empty()) {
+    GError* error = nullptr;
+    gtk::GObjectPtr<GTlsCertificate> certificate(
+        g_tls_certificate_new_from_pem(trustedCertificatePem_.c_str(), -1, &error));
+    gtk::GErrorPtr owned(error);
+    if (!certificate) {
+      Fail(std::string("No se pudo iniciar el navegador integrado: el certificado de confianza no es válido (") +
+           (error != nullptr ? error->message : "") + ").");
+      return;
+    }
+    webkit_web_context_allow_tls_certificate_for_host(environment->context.get(), certificate.get(),
+                                                      trustedHost_.c_str());
+  }
+  environment_ = std::move(environment);
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#include "platform/executable_path.h"
+
+#include <filesystem>
+
+namespace platform {
+
+std::string ExecutablePath() {
+  return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+std::string ExecutableDirectory() {
+  return std::filesystem::path(ExecutablePath()).parent_path().string();
+}
+
+}  // namespace platform

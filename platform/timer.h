@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// A timer of the GUI thread. Enabling an enabled timer does not restart it; changing the
+// interval of a running timer restarts it. Ticks are delivered by the event loop, so a tick
+// never interrupts a running handler.
+class Timer {
+ public:
+  Timer(unsigned intervalMilliseconds, bool enabled);
+  ~Timer();
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  unsigned Interval() const;
+  void SetInterval(unsigned milliseconds);
+
+  // How many ticks have been delivered so far.
+  unsigned long TickCount() const;
+
+  std::function<void()> OnTimer;
+
+ private:
+  struct Source;
+  void Start();
+  void Stop();
+  void Tick();
+
+  unsigned interval_;
+  unsigned long ticks_ = 0;
+  std::unique_ptr<Source> source_;
+};
+
+}  // namespace platform

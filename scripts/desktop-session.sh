@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a command inside a throwaway desktop session of its own: a virtual X server, a real
+# window manager (openbox), a D-Bus session bus, a notification server (dunst) and the
+# accessibility bus. Everything started here ends with the command; its exit status is kept.
+#   usage: scripts/desktop-session.sh COMMAND [ARGUMENTS...]
+set -euo pipefail
+
+if [ -z "${QUELVO_SESSION_BUS:-}" ]; then
+  exec env QUELVO_SESSION_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+log_dir=$(mktemp -d "${TMPDIR:-/tmp}/quelvo-session-XXXXXX")
+
+# A free display number.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$log_dir/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "the virtual X server did not start"; cat "$log_dir/xvfb.log"; exit 1; }
+
+openbox >"$log_dir/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$log_dir/at-spi.log" 2>&1 &
+pids+=($!)
+
+dunst >"$log_dir/dunst.log" 2>&1 &
+pids+=($!)
+
+unset NO_AT_BRIDGE
+export GTK_A11Y=atspi
+set +e
+"$@"
+status=$?
+set -e
+exit "$status"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs the whole suite: the display-free tests under ASan and UBSan, a short run
+# of the fuzzers, then every test inside a throwaway desktop session.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset test-sanitize
+cmake --build --preset test-sanitize
+ctest --preset test-sanitize -L nodisplay
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --test-dir build/fuzz --output-on-failure
+
+cmake --preset test
+cmake --build --preset test
+scripts/desktop-session.sh ctest --preset test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A TCP listener on 127.0.0.1 for probe tests. Connections wait in the backlog until Accept().
+class LoopbackListener {
+ public:
+  // Port 0 picks a free port.
+  explicit LoopbackListener(std::uint16_t port = 0);
+  ~LoopbackListener();
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+
+  // Takes every connection that is waiting, without blocking; returns how many there were.
+  // `bytesReceived` gets what the peers sent before closing.
+  unsigned AcceptWaiting(std::string* bytesReceived = nullptr);
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+// A loopback port on which nothing listens (connections are refused).
+std::uint16_t UnusedLoopbackPort();

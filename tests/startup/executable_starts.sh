@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The built program, started as a user starts it, opens its borderless 1378 x 806 window and
+# shows the vendor's page, whose title becomes the window's title.
+set -euo pipefail
+player=$1 site=$2 certificates=$3
+work=$(mktemp -d)
+cleanup() {
+  kill "${player_pid:-}" "${site_pid:-}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$site" --https-port 47443 --probe-port 47053 \
+  --cert "$certificates/localhost-cert.pem" --key "$certificates/localhost-key.pem" >"$work/site.log" 2>&1 &
+site_pid=$!
+for _ in $(seq 100); do grep -q '^ready' "$work/site.log" && break; sleep 0.1; done
+grep -q '^ready' "$work/site.log" || { cat "$work/site.log"; exit 1; }
+
+"$player" >"$work/player.log" 2>&1 &
+player_pid=$!
+
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --pid "$player_pid" --name '^Quelvo Player - Demostración$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$player_pid" 2>/dev/null || { echo "the player ended early"; cat "$work/player.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window took the page's title"; xdotool search --pid "$player_pid" --name . getwindowname %@ || true; cat "$work/player.log"; exit 1; }
+
+geometry=$(xdotool getwindowgeometry --shell "$window")
+echo "$geometry"
+grep -q '^WIDTH=1378$' <<<"$geometry"
+grep -q '^HEIGHT=806$' <<<"$geometry"
+echo "window $window: 'Quelvo Player - Demostración', 1378 x 806"

@@ -1,0 +1,165 @@
+#include "dialog_answerer.h"
+#include "dialog_watch.h"
+#include "program_under_test.h"
+#include "site_paths.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using testing::Contains;
+using testing::IsEmpty;
+
+constexpr char kPageTitle[] = "Aplicación de prueba";
+constexpr char kVersionTitle[] = "Quelvo Player v1.0.2.3";
+
+void ServeTestPage(demo_site::DemoVendorSite& site) {
+  site.SetPage(demo_site::kPlayerPagePath,
+               {std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + kPageTitle +
+                    "</title></head><body>Hola</body></html>",
+                "text/html; charset=utf-8", {}, 200});
+}
+
+struct StartCase {
+  const char* name;
+  bool onlineAtCreate;
+  bool onlineAtShow;
+  bool loaderFails;
+};
+
+class StartUp : public testing::TestWithParam<StartCase> {};
+
+TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
+  const StartCase& c = GetParam();
+  const bool expectMessage = c.onlineAtShow && c.loaderFails;
+
+  ProgramUnderTest program;
+  ServeTestPage(program.Site());
+  program.SetOnline(c.onlineAtCreate);
+  if (c.loaderFails) program.BlockProfileFolder();
+  program.StartLoader();
+
+  TMainForm& form = program.CreateMainForm();
+  EXPECT_EQ(form.WVWindowParent1.Visible(), c.onlineAtCreate);
+  EXPECT_FALSE(form.WVWindowParentActualizacion.Visible());
+  EXPECT_EQ(form.VersionApp.Caption(), "1.0.2.3");
+  EXPECT_EQ(form.LabelNuevaActualizacion.Caption(), "1.0.2.3");
+  EXPECT_EQ(form.Form.Caption(), "Quelvo Player");
+
+  program.SetOnline(c.onlineAtShow);
+  std::optional<DialogAnswerer> answerer;
+  std::optional<DialogWatch> unexpectedDialogs;
+  if (expectMessage)
+    answerer.emplace("Aceptar");
+  else
+    unexpectedDialogs.emplace();
+
+  bool windowShowingDuringFormShow = true;
+  form.Form.OnShow = [&, original = form.Form.OnShow] {
+    windowShowingDuringFormShow = form.Form.IsShowing();
+    original();
+  };
+  form.Form.Show();
+  EXPECT_FALSE(windowShowingDuringFormShow) << "FormShow, and its message, come before the window";
+
+  if (expectMessage) {
+    ASSERT_TRUE(answerer->Finish()) << answerer->Log();
+    EXPECT_EQ(answerer->Title(), "Quelvo Player");
+    EXPECT_THAT(answerer->Texts(), Contains(program.Loader().ErrorMessage()));
+  }
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.IsShowing(); }));
+  EXPECT_EQ(form.WVWindowParent1.IsShowing(), c.onlineAtCreate);
+  if (!c.onlineAtCreate) {
+    EXPECT_TRUE(form.ImageNoInternet.IsShowing());
+    EXPECT_TRUE(form.Label1.IsShowing());
+    EXPECT_TRUE(form.Label2.IsShowing());
+  }
+
+  if (c.loaderFails) {
+    EXPECT_TRUE(program.Loader().InitializationError());
+    const auto ticks = form.Timer1.TickCount();
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Timer1.TickCount() >= ticks + 5; }))
+        << "the retry timer keeps ticking";
+    EXPECT_TRUE(form.Timer1.Enabled());
+    EXPECT_FALSE(form.WVBrowser1.Initialized());
+    EXPECT_FALSE(form.WVBrowserActualizacion.Initialized());
+    EXPECT_EQ(form.Form.Caption(), "Quelvo Player");
+    // Only the two start-up probes were made.
+    EXPECT_EQ(program.ProbeConnections(), unsigned(c.onlineAtCreate) + unsigned(c.onlineAtShow));
+  } else {
+    const std::string expectedTitle = c.onlineAtCreate ? kPageTitle : kVersionTitle;
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
+      return form.Form.Caption() == expectedTitle && program.Site().RequestCount(demo_site::kUpdateVersionPath) > 0;
+    })) << "title: " << form.Form.Caption();
+    EXPECT_GE(program.Site().RequestCount(demo_site::kPlayerPagePath), 1u);
+    EXPECT_TRUE(form.WVBrowser1.Initialized());
+    EXPECT_TRUE(form.WVBrowserActualizacion.Initialized());
+    EXPECT_FALSE(form.Timer1.Enabled()) << "the retry timer stops once the browsers are requested";
+    if (!c.onlineAtCreate) {
+      // A hidden host means no probe from the title handler.
+      EXPECT_EQ(program.ProbeConnections(), unsigned(c.onlineAtShow));
+    } else {
+      EXPECT_GE(program.ProbeConnections(), 3u);
+    }
+  }
+  EXPECT_FALSE(form.WVWindowParentActualizacion.IsShowing());
+  EXPECT_EQ(form.WVWindowParent1.Visible(), c.onlineAtCreate) << "the decision never changes";
+  EXPECT_EQ(form.CaptionForm.Caption(), "Quelvo Player");
+  if (unexpectedDialogs) {
+    EXPECT_THAT(unexpectedDialogs->Seen(), IsEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUp,
+    testing::Values(StartCase{"Online", true, true, false}, StartCase{"Offline", false, false, false},
+                    StartCase{"OnlineOnlyFromShow", false, true, false},
+                    StartCase{"OnlineLoaderFailed", true, true, true},
+                    StartCase{"OfflineLoaderFailed", false, false, true}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST(StartUpWithReadyLoader, RequestsTheBrowsersTwiceAndCreatesThemOnce) {
+  ProgramUnderTest program;
+  ServeTestPage(program.Site());
+  program.SetOnline(true);
+  program.StartLoader();
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return program.Loader().Initialized(); }));
+
+  TMainForm& form = program.CreateMainForm();
+  int created = 0;
+  form.WVBrowser1.OnAfterCreated = [&, original = form.WVBrowser1.OnAfterCreated] {
+    ++created;
+    original();
+  };
+  DialogWatch unexpectedDialogs;
+  form.Form.Show();
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.Caption() == kPageTitle; }));
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(form.Timer1.TickCount(), 1u);
+  EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_THAT(unexpectedDialogs.Seen(), IsEmpty());
+}
+
+TEST(TitleAfterStart, FollowsThePageWhileOnlineAndShowsTheVersionOnceTheConnectionIsLost) {
+  ProgramUnderTest program;
+  ServeTestPage(program.Site());
+  program.SetOnline(true);
+  program.StartLoader();
+  TMainForm& form = program.CreateMainForm();
+  form.Form.Show();
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.Caption() == kPageTitle; }));
+
+  program.SetOnline(false);
+  form.WVBrowser1DocumentTitleChanged();
+  EXPECT_EQ(form.Form.Caption(), kVersionTitle);
+
+  program.SetOnline(true);
+  form.WVBrowser1DocumentTitleChanged();
+  EXPECT_EQ(form.Form.Caption(), kPageTitle);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "program_under_test.h"
+
+#include "app/application_title.h"
+#include "app/browser/addresses.h"
+#include "built_in_settings.h"
+#include "platform/application.h"
+#include "platform/event_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::filesystem::path MakeTemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quelvo-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  return pattern;
+}
+
+std::uint16_t PortOf(std::string_view hostAndPort) {
+  return static_cast<std::uint16_t>(std::stoi(std::string(hostAndPort.substr(hostAndPort.rfind(':') + 1))));
+}
+
+}  // namespace
+
+ProgramUnderTest::ProgramUnderTest()
+    : folder_(MakeTemporaryFolder()), site_(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY) {
+  platform::SetApplicationTitle(kApplicationTitle);
+  platform::InitializeApplication();
+  site_.StartHttps(PortOf(built_in::VendorHost));
+  loader_ = std::make_unique<platform::BrowserLoader>((folder_ / "CustomCache").string());
+  loader_->TrustCertificateForHost(built_in::TrustedCertificatePem, HostWithoutPort(built_in::VendorHost));
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+  form_.reset();
+  loader_.reset();
+  platform::ProcessPendingEvents();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void ProgramUnderTest::SetOnline(bool online) {
+  if (online && !site_.ProbeRunning())
+    site_.StartProbe(built_in::ProbePort);
+  else if (!online)
+    site_.StopProbe();
+}
+
+void ProgramUnderTest::BlockProfileFolder() { std::ofstream(folder_ / "CustomCache") << "not a folder"; }
+
+void ProgramUnderTest::StartLoader() { loader_->Start(); }
+
+TMainForm& ProgramUnderTest::CreateMainForm() {
+  form_ = std::make_unique<TMainForm>(*loader_, kShortPauses);
+  return *form_;
+}
+
+bool ProgramUnderTest::RunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  return platform::ProcessEventsUntil(done, limit);
+}
+
+unsigned ProgramUnderTest::ProbeConnections() { return site_.ProbeConnectionCount(); }

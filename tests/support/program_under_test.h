@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/main_form.h"
+#include "demo_vendor_site.h"
+#include "platform/browser_loader.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The program's main window with its own browser loader, against the bundled site served on
+// the built-in test ports. Pauses and intervals are shortened.
+class ProgramUnderTest {
+ public:
+  ProgramUnderTest();
+  ~ProgramUnderTest();
+
+  demo_site::DemoVendorSite& Site() { return site_; }
+  void SetOnline(bool online);
+
+  // A file standing where the profile folder belongs makes the loader fail.
+  void BlockProfileFolder();
+  void StartLoader();
+  // Creates the main window (its FormCreate runs).
+  TMainForm& CreateMainForm();
+  TMainForm& Form() { return *form_; }
+  platform::BrowserLoader& Loader() { return *loader_; }
+
+  // Runs the event loop until `done`; false when it did not happen within the limit.
+  static bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
+
+  // Probe connections that reached the site so far.
+  unsigned ProbeConnections();
+
+  static constexpr MainFormSettings kShortPauses{.ShowPauseMilliseconds = 20, .Timer1Interval = 20,
+                                                 .TimerActualizacionInterval = 10000, .TimerExitAppInterval = 20};
+
+ private:
+  std::filesystem::path folder_;
+  demo_site::DemoVendorSite site_;
+  std::unique_ptr<platform::BrowserLoader> loader_;
+  std::unique_ptr<TMainForm> form_;
+};

@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""Waits for a dialog of the given process, prints its texts and presses one of its buttons.
+
+Reads and presses the real dialog through the accessibility bus (AT-SPI), as a user's
+assistive tool would. Exit status 0 when a dialog was answered, 1 on time-out.
+
+usage: answer_dialog.py PID BUTTON [TIMEOUT_SECONDS]
+"""
+import sys
+import time
+
+import pyatspi
+
+DIALOG_ROLES = {pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT}
+
+
+def descendants(node, depth=0):
+    if node is None or depth > 30:
+        return
+    yield node
+    for index in range(node.childCount):
+        try:
+            child = node.getChildAtIndex(index)
+        except Exception:  # the tree changes while we walk it
+            continue
+        yield from descendants(child, depth + 1)
+
+
+def find_dialog(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+        except Exception:
+            continue
+        for window_index in range(app.childCount):
+            window = app.getChildAtIndex(window_index)
+            if window is not None and window.getRole() in DIALOG_ROLES and window.getState().contains(pyatspi.STATE_SHOWING):
+                return window
+    return None
+
+
+def main():
+    pid, button_name = int(sys.argv[1]), sys.argv[2]
+    deadline = time.monotonic() + (float(sys.argv[3]) if len(sys.argv) > 3 else 30.0)
+    while time.monotonic() < deadline:
+        dialog = find_dialog(pid)
+        if dialog is not None:
+            texts = [node.name for node in descendants(dialog) if node.getRole() == pyatspi.ROLE_LABEL and node.name]
+            buttons = [node for node in descendants(dialog)
+                       if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("_", "") == button_name]
+            if buttons:
+                print("title:" + dialog.name)
+                for text in texts:
+                    print("text:" + text.replace("\n", "\\n"))
+                sys.stdout.flush()
+                buttons[0].queryAction().doAction(0)
+                return 0
+        time.sleep(0.1)
+    print("no dialog with a button '%s' appeared" % button_name)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
