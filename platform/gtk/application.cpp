@@ -24,8 +24,14 @@ std::string ApplicationTitle() {
 }
 
 void RunApplication(Form& mainForm) {
+  // The program ends when its main window is gone.
+  const gulong destroyed = g_signal_connect(mainForm.Window(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                                              TerminateApplication();
+                                            }),
+                                            nullptr);
   mainForm.Show();
   gtk_main();
+  if (g_signal_handler_is_connected(mainForm.Window(), destroyed)) g_signal_handler_disconnect(mainForm.Window(), destroyed);
 }
 
 void TerminateApplication() {

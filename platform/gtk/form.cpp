@@ -25,10 +25,10 @@ void Label::SetCaption(std::string_view caption) {
 struct Form::Impl {
   gtk::GObjectPtr<GtkBuilder> builder;
   gtk::GObjectPtr<GtkCssProvider> style;
-  GtkWidget* window = nullptr;  // owned by the toolkit until destroyed below
+  gtk::GObjectPtr<GtkWidget> window;  // our own reference: the window manager may destroy it first
 
   ~Impl() {
-    if (window != nullptr) gtk_widget_destroy(window);
+    if (window) gtk_widget_destroy(window.get());
   }
 };
 
@@ -39,17 +39,17 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
   GObject* window = gtk_builder_get_object(impl_->builder.get(), std::string(windowName).c_str());
   if (window == nullptr || !GTK_IS_WINDOW(window))
     throw std::runtime_error("form data has no window named " + std::string(windowName));
-  impl_->window = GTK_WIDGET(window);
+  impl_->window.reset(GTK_WIDGET(g_object_ref(window)));
 
   impl_->style = gtk::AdoptObject(gtk_css_provider_new());
   gtk_css_provider_load_from_resource(impl_->style.get(), std::string(styleResource).c_str());
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(impl_->window),
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(impl_->window.get()),
                                             GTK_STYLE_PROVIDER(impl_->style.get()),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 Form::~Form() {
-  gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(impl_->window),
+  gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(impl_->window.get()),
                                                GTK_STYLE_PROVIDER(impl_->style.get()));
 }
 
@@ -67,21 +67,21 @@ Label Form::FindLabel(std::string_view name) const {
 }
 
 std::string Form::Caption() const {
-  const char* title = gtk_window_get_title(GTK_WINDOW(impl_->window));
+  const char* title = gtk_window_get_title(GTK_WINDOW(impl_->window.get()));
   return title != nullptr ? title : "";
 }
 
 void Form::SetCaption(std::string_view caption) {
-  gtk_window_set_title(GTK_WINDOW(impl_->window), std::string(caption).c_str());
+  gtk_window_set_title(GTK_WINDOW(impl_->window.get()), std::string(caption).c_str());
 }
 
 void Form::Show() {
   if (OnShow) OnShow();
-  gtk_window_present(GTK_WINDOW(impl_->window));
+  gtk_window_present(GTK_WINDOW(impl_->window.get()));
 }
 
-bool Form::IsShowing() const { return gtk_widget_get_mapped(impl_->window); }
+bool Form::IsShowing() const { return gtk_widget_get_mapped(impl_->window.get()); }
 
-NativeWidget* Form::Window() const { return impl_->window; }
+NativeWidget* Form::Window() const { return impl_->window.get(); }
 
 }  // namespace platform

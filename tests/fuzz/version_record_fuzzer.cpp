@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "version_record.h"
-#include "version_record_builder.h"
+#include "app/version/version_record.h"
+#include "tools/version_record/version_record_builder.h"
 
 namespace {
 

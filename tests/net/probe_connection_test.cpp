@@ -3,6 +3,7 @@
 #include "loopback_listener.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -40,22 +41,48 @@ TEST(Probe, UsesTheBuiltInAddressAndPort) {
   EXPECT_EQ(listener.AcceptWaiting(), 1u);
 }
 
-TEST(Probe, NoSocketMeansOfflineWithoutAConnection) {
-  LoopbackListener listener;
+// Runs `probe` in a child process and returns its answer; the child may change its own
+// process-wide state (descriptor limit, network namespace) first.
+template <typename Prepare, typename Probe>
+testing::AssertionResult ProbeInChild(Prepare prepare, Probe probe, bool* online) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return testing::AssertionFailure() << "fork failed";
   if (child == 0) {
-    // Allow no further descriptor, so that socket() fails.
-    const int next = open("/dev/null", O_RDONLY);
-    close(next);
-    const rlimit limit{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
-    setrlimit(RLIMIT_NOFILE, &limit);
-    _exit(net::ProbeConnection("127.0.0.1", listener.Port()) ? 1 : 0);
+    if (!prepare()) _exit(2);
+    _exit(probe() ? 1 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    return testing::AssertionFailure() << "the child could not prepare or ended abnormally";
+  *online = WEXITSTATUS(status) == 1;
+  return testing::AssertionSuccess();
+}
+
+TEST(Probe, NoNetworkMeansOffline) {
+  // A network namespace of its own has only a loopback interface, and that one is down.
+  bool online = true;
+  const auto result = ProbeInChild([] { return unshare(CLONE_NEWNET) == 0; },
+                                   [] { return net::ProbeConnection("127.0.0.1", 53) ||
+                                               net::ProbeConnection("192.0.2.1", 53); },
+                                   &online);
+  if (!result) GTEST_SKIP() << "no network namespace can be made here: " << result.message();
+  EXPECT_FALSE(online);
+}
+
+TEST(Probe, NoSocketMeansOfflineWithoutAConnection) {
+  LoopbackListener listener;
+  bool online = true;
+  ASSERT_TRUE(ProbeInChild(
+      [] {
+        // Allow no further descriptor, so that socket() fails.
+        const int next = open("/dev/null", O_RDONLY);
+        close(next);
+        const rlimit limit{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
+        return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+      },
+      [&] { return net::ProbeConnection("127.0.0.1", listener.Port()); }, &online));
+  EXPECT_FALSE(online);
   EXPECT_EQ(listener.AcceptWaiting(), 0u);
 }
 

@@ -31,6 +31,8 @@ struct StartCase {
   bool loaderFails;
 };
 
+void PrintTo(const StartCase& startCase, std::ostream* out) { *out << startCase.name; }
+
 class StartUp : public testing::TestWithParam<StartCase> {};
 
 TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
@@ -127,6 +129,7 @@ TEST(StartUpWithReadyLoader, RequestsTheBrowsersTwiceAndCreatesThemOnce) {
   ServeTestPage(program.Site());
   program.SetOnline(true);
   program.StartLoader();
+  EXPECT_FALSE(program.Loader().Initialized()) << "readiness comes through the event loop";
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return program.Loader().Initialized(); }));
 
   TMainForm& form = program.CreateMainForm();

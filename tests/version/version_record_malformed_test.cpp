@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "program_version_record.h"
-#include "version_record.h"
-#include "version_record_builder.h"
+#include "app/version/version_record.h"
+#include "tools/version_record/version_record_builder.h"
 
 namespace {
 
