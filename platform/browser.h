@@ -11,6 +11,9 @@ namespace platform {
 
 class BrowserLoader;
 
+// The title of the page shown when a page cannot be loaded.
+inline constexpr char kErrorPageTitle[] = "No se puede acceder a esta página";
+
 // An embedded web browser living in a host control of a form, created on the loader's shared
 // environment. Until it has been created every operation on it does nothing.
 class Browser {

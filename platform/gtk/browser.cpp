@@ -1,6 +1,7 @@
 #include "platform/browser.h"
 
 #include "platform/gtk/browser_environment.h"
+#include "platform/gtk/error_page.h"
 
 #include <gtk/gtk.h>
 
@@ -84,6 +85,19 @@ void Browser::FinishCreation() {
   g_signal_connect(webView, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, gpointer data) {
                      auto* self = static_cast<Browser*>(data);
                      if (self->OnDocumentTitleChanged) self->OnDocumentTitleChanged();
+                   }),
+                   this);
+
+  g_signal_connect(webView, "load-failed",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer) -> gboolean {
+                     // A load replaced by another one, or turned into a download, is no failure to show.
+                     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                         g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+                       return FALSE;
+                     const std::string page = gtk::ErrorPageHtml(kErrorPageTitle, failingUri, error->message);
+                     webkit_web_view_load_alternate_html(view, page.c_str(), failingUri, nullptr);
+                     return TRUE;
                    }),
                    this);
 

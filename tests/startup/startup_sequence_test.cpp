@@ -29,6 +29,7 @@ struct StartCase {
   bool onlineAtCreate;
   bool onlineAtShow;
   bool loaderFails;
+  bool siteUp = true;
 };
 
 void PrintTo(const StartCase& startCase, std::ostream* out) { *out << startCase.name; }
@@ -41,6 +42,7 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
 
   ProgramUnderTest program;
   ServeTestPage(program.Site());
+  if (!c.siteUp) program.Site().StopHttps();
   program.SetOnline(c.onlineAtCreate);
   if (c.loaderFails) program.BlockProfileFolder();
   program.StartLoader();
@@ -93,11 +95,14 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
     // Only the two start-up probes were made.
     EXPECT_EQ(program.ProbeConnections(), unsigned(c.onlineAtCreate) + unsigned(c.onlineAtShow));
   } else {
-    const std::string expectedTitle = c.onlineAtCreate ? kPageTitle : kVersionTitle;
+    // An unreachable site shows an error page, whose title counts like any other.
+    const std::string expectedTitle =
+        !c.onlineAtCreate ? kVersionTitle : c.siteUp ? kPageTitle : platform::kErrorPageTitle;
     EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
-      return form.Form.Caption() == expectedTitle && program.Site().RequestCount(demo_site::kUpdateVersionPath) > 0;
+      return form.Form.Caption() == expectedTitle &&
+             (!c.siteUp || program.Site().RequestCount(demo_site::kUpdateVersionPath) > 0);
     })) << "title: " << form.Form.Caption();
-    EXPECT_GE(program.Site().RequestCount(demo_site::kPlayerPagePath), 1u);
+    EXPECT_EQ(program.Site().RequestCount(demo_site::kPlayerPagePath) > 0, c.siteUp);
     EXPECT_TRUE(form.WVBrowser1.Initialized());
     EXPECT_TRUE(form.WVBrowserActualizacion.Initialized());
     EXPECT_FALSE(form.Timer1.Enabled()) << "the retry timer stops once the browsers are requested";
@@ -121,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartCase{"Online", true, true, false}, StartCase{"Offline", false, false, false},
                     StartCase{"OnlineOnlyFromShow", false, true, false},
                     StartCase{"OnlineLoaderFailed", true, true, true},
-                    StartCase{"OfflineLoaderFailed", false, false, true}),
+                    StartCase{"OfflineLoaderFailed", false, false, true},
+                    StartCase{"OnlineSiteUnreachable", true, true, false, false},
+                    StartCase{"OfflineSiteUnreachable", false, false, false, false}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST(StartUpWithReadyLoader, RequestsTheBrowsersTwiceAndCreatesThemOnce) {
@@ -163,6 +170,18 @@ TEST(TitleAfterStart, FollowsThePageWhileOnlineAndShowsTheVersionOnceTheConnecti
   program.SetOnline(true);
   form.WVBrowser1DocumentTitleChanged();
   EXPECT_EQ(form.Form.Caption(), kPageTitle);
+}
+
+TEST(SiteCertificate, AnUntrustedOneFailsTheLoad) {
+  ProgramUnderTest program(/*trustSiteCertificate=*/false);
+  ServeTestPage(program.Site());
+  program.SetOnline(true);
+  program.StartLoader();
+  TMainForm& form = program.CreateMainForm();
+  form.Form.Show();
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.Caption() == platform::kErrorPageTitle; }))
+      << "title: " << form.Form.Caption();
+  EXPECT_EQ(program.Site().RequestCount(demo_site::kPlayerPagePath), 0u);
 }
 
 }  // namespace

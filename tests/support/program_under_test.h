@@ -14,7 +14,8 @@
 // the built-in test ports. Pauses and intervals are shortened.
 class ProgramUnderTest {
  public:
-  ProgramUnderTest();
+  // The browsers trust the site's certificate as the test builds do, unless told otherwise.
+  explicit ProgramUnderTest(bool trustSiteCertificate = true);
   ~ProgramUnderTest();
 
   demo_site::DemoVendorSite& Site() { return site_; }
