@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The built program, started as a user starts it, opens its borderless 1378 x 806 window and
-# shows the vendor's page, whose title becomes the window's title.
+# The built program, started as a user starts it, opens its borderless 1378 x 806 window in
+# the middle of the screen, no smaller than that, and shows the vendor's page, whose title
+# becomes the window's title.
 set -euo pipefail
 player=$1 site=$2 certificates=$3
 work=$(mktemp -d)
@@ -29,8 +30,19 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || { echo "no window took the page's title"; xdotool search --pid "$player_pid" --name . getwindowname %@ || true; cat "$work/player.log"; exit 1; }
 
-geometry=$(xdotool getwindowgeometry --shell "$window")
-echo "$geometry"
-grep -q '^WIDTH=1378$' <<<"$geometry"
-grep -q '^HEIGHT=806$' <<<"$geometry"
-echo "window $window: 'Quelvo Player - Demostración', 1378 x 806"
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window $window at $X,$Y, $WIDTH x $HEIGHT on a $screen_width x $screen_height screen"
+[ "$WIDTH" -eq 1378 ] && [ "$HEIGHT" -eq 806 ] || { echo "wrong size"; exit 1; }
+[ "$X" -eq $(((screen_width - 1378) / 2)) ] && [ "$Y" -eq $(((screen_height - 806) / 2)) ] || { echo "not centred"; exit 1; }
+
+# No frame of the window manager's around it.
+frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')
+[ -z "$frame" ] || [ "$frame" = "0, 0, 0, 0" ] || { echo "framed: $frame"; exit 1; }
+
+# The design size is also the smallest.
+xdotool windowsize "$window" 900 500
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -ge 1378 ] && [ "$HEIGHT" -ge 806 ] || { echo "shrank to $WIDTH x $HEIGHT"; exit 1; }
+echo "borderless, centred, 1378 x 806 at least"
