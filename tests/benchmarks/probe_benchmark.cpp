@@ -1,0 +1,26 @@
+#include "app/net/check_internet_connection.h"
+#include "loopback_listener.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// One probe against a loopback listener: a TCP handshake and a close.
+void ProbeAnsweredOnLoopback(benchmark::State& state) {
+  LoopbackListener listener;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(net::ProbeConnection("127.0.0.1", listener.Port()));
+    state.PauseTiming();
+    listener.AcceptWaiting();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(ProbeAnsweredOnLoopback);
+
+void ProbeRefusedOnLoopback(benchmark::State& state) {
+  const auto port = UnusedLoopbackPort();
+  for (auto _ : state) benchmark::DoNotOptimize(net::ProbeConnection("127.0.0.1", port));
+}
+BENCHMARK(ProbeRefusedOnLoopback);
+
+}  // namespace
