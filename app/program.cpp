@@ -6,7 +6,7 @@
 #include "platform/application.h"
 #include "platform/executable_path.h"
 
-std::unique_ptr<platform::BrowserLoader> GlobalWebView2Loader;
+std::unique_ptr<platform::BrowserLoader> GlobalBrowserLoader;
 std::unique_ptr<TMainForm> MainForm;
 std::unique_ptr<TFormSplashForm> FormSplashForm;
 
@@ -23,16 +23,16 @@ std::unique_ptr<platform::BrowserLoader> StartBrowserLoader() {
 }  // namespace
 
 int RunProgram() {
-  GlobalWebView2Loader = StartBrowserLoader();
+  GlobalBrowserLoader = StartBrowserLoader();
   platform::SetApplicationTitle(kApplicationTitle);
   platform::InitializeApplication();
 
-  MainForm = std::make_unique<TMainForm>(*GlobalWebView2Loader);
+  MainForm = std::make_unique<TMainForm>(*GlobalBrowserLoader);
   FormSplashForm = std::make_unique<TFormSplashForm>();
   platform::RunApplication(MainForm->Form);
 
   FormSplashForm.reset();
   MainForm.reset();
-  GlobalWebView2Loader.reset();
+  GlobalBrowserLoader.reset();
   return 0;
 }

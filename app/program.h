@@ -7,7 +7,7 @@
 #include <memory>
 
 // The program's one browser loader and its two windows.
-extern std::unique_ptr<platform::BrowserLoader> GlobalWebView2Loader;
+extern std::unique_ptr<platform::BrowserLoader> GlobalBrowserLoader;
 extern std::unique_ptr<TMainForm> MainForm;
 extern std::unique_ptr<TFormSplashForm> FormSplashForm;
 
