@@ -1,6 +1,5 @@
 #include "app/main_form.h"
 
-#include "app/application_title.h"
 #include "app/browser/addresses.h"
 
 namespace {
@@ -25,8 +24,6 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
       WVBrowserActualizacion(loader),
       loader_(loader),
       settings_(settings) {
-  Form.SetCaption(kApplicationTitle);
-
   WVBrowser1.DefaultURL = WebApplicationURL();
   WVBrowserActualizacion.DefaultURL = UpdateFileURL();
   WVBrowserActualizacion.ShareProcessWith(WVBrowser1);
