@@ -18,8 +18,8 @@ void ProbeAnsweredOnLoopback(benchmark::State& state) {
 BENCHMARK(ProbeAnsweredOnLoopback);
 
 void ProbeRefusedOnLoopback(benchmark::State& state) {
-  const auto port = UnusedLoopbackPort();
-  for (auto _ : state) benchmark::DoNotOptimize(net::ProbeConnection("127.0.0.1", port));
+  const RefusingLoopbackPort closed;
+  for (auto _ : state) benchmark::DoNotOptimize(net::ProbeConnection("127.0.0.1", closed.Port()));
 }
 BENCHMARK(ProbeRefusedOnLoopback);
 

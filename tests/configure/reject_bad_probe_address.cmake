@@ -8,7 +8,7 @@ foreach(address IN LISTS bad_addresses)
   file(REMOVE_RECURSE "${build}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build}"
-            -DQUELVO_VENDOR_HOST=localhost:47443 "-DQUELVO_PROBE_ADDRESS=${address}"
+            -DQUELVO_VENDOR_HOST=localhost:27443 "-DQUELVO_PROBE_ADDRESS=${address}"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(result EQUAL 0)
     message(FATAL_ERROR "configuring with QUELVO_PROBE_ADDRESS=\"${address}\" succeeded")

@@ -61,11 +61,16 @@ unsigned LoopbackListener::AcceptWaiting(std::string* bytesReceived) {
   }
 }
 
-std::uint16_t UnusedLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+RefusingLoopbackPort::RefusingLoopbackPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
   const sockaddr_in address = Loopback(0);
-  bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const std::uint16_t port = BoundPort(fd);
-  close(fd);  // bound but never listening: nothing accepts on it now
-  return port;
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    throw std::runtime_error("cannot bind a loopback port");
+  port_ = BoundPort(fd_);  // bound, never listening
+}
+
+RefusingLoopbackPort::~RefusingLoopbackPort() { Release(); }
+
+void RefusingLoopbackPort::Release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }

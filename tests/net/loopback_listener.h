@@ -23,5 +23,20 @@ class LoopbackListener {
   std::uint16_t port_ = 0;
 };
 
-// A loopback port on which nothing listens (connections are refused).
-std::uint16_t UnusedLoopbackPort();
+// A loopback port on which nothing listens, so connections to it are refused. The port stays
+// taken while the object lives: no other socket, not even a connecting one, gets it meanwhile.
+class RefusingLoopbackPort {
+ public:
+  RefusingLoopbackPort();
+  ~RefusingLoopbackPort();
+  RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+  RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+  // Frees the port, for a listener to take it.
+  void Release();
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};

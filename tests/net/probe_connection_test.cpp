@@ -22,12 +22,15 @@ TEST(Probe, AnsweredConnectionMeansOnlineAndIsClosedWithNothingSent) {
 }
 
 TEST(Probe, RefusedConnectionMeansOffline) {
-  EXPECT_FALSE(net::ProbeConnection("127.0.0.1", UnusedLoopbackPort()));
+  const RefusingLoopbackPort closed;
+  EXPECT_FALSE(net::ProbeConnection("127.0.0.1", closed.Port()));
 }
 
 TEST(Probe, EveryCallMakesItsOwnConnection) {
-  const std::uint16_t port = UnusedLoopbackPort();
+  RefusingLoopbackPort closed;
+  const std::uint16_t port = closed.Port();
   EXPECT_FALSE(net::ProbeConnection("127.0.0.1", port));
+  closed.Release();
   LoopbackListener listener(port);
   EXPECT_TRUE(net::ProbeConnection("127.0.0.1", port));
   EXPECT_TRUE(net::ProbeConnection("127.0.0.1", port));

@@ -3,7 +3,7 @@
 # the middle of the screen, no smaller than that, and shows the vendor's page, whose title
 # becomes the window's title.
 set -euo pipefail
-player=$1 site=$2 certificates=$3
+player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
 work=$(mktemp -d)
 cleanup() {
   kill "${player_pid:-}" "${site_pid:-}" 2>/dev/null || true
@@ -12,7 +12,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$site" --https-port 47443 --probe-port 47053 \
+"$site" --https-port "$https_port" --probe-port "$probe_port" \
   --cert "$certificates/localhost-cert.pem" --key "$certificates/localhost-key.pem" >"$work/site.log" 2>&1 &
 site_pid=$!
 for _ in $(seq 100); do grep -q '^ready' "$work/site.log" && break; sleep 0.1; done
