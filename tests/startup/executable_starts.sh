@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built program, started as a user starts it, opens its borderless 1378 x 806 window in
 # the middle of the screen, no smaller than that, and shows the vendor's page, whose title
-# becomes the window's title.
+# becomes the window's title; the browsers' profile lies beside the executable.
 set -euo pipefail
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
 work=$(mktemp -d)
@@ -46,3 +46,8 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -ge 1378 ] && [ "$HEIGHT" -ge 806 ] || { echo "shrank to $WIDTH x $HEIGHT"; exit 1; }
 echo "borderless, centred, 1378 x 806 at least"
+
+# The browsers keep their profile beside the executable.
+profile="$(dirname "$(realpath "$player")")/CustomCache"
+[ -d "$profile" ] && [ -n "$(ls -A "$profile")" ] || { echo "no browser profile in $profile"; exit 1; }
+echo "browser profile in $profile"
