@@ -27,7 +27,7 @@ TEST_P(BrowserCreationError, IsToldOnlyWhenTheHostIsShownAndOnline) {
   TMainForm& form = program.CreateMainForm();
   form.WVWindowParent1.SetVisible(hostVisible);
   program.SetOnline(online);
-  const unsigned probesBefore = program.ProbeConnections();
+  const unsigned probesBefore = program.Site().ProbeConnectionCount();
 
   const std::string text = "No se pudo crear el navegador (prueba).";
   std::optional<DialogAnswerer> answerer;
@@ -49,7 +49,7 @@ TEST_P(BrowserCreationError, IsToldOnlyWhenTheHostIsShownAndOnline) {
   } else {
     EXPECT_THAT(unexpectedDialogs->Seen(), IsEmpty());
   }
-  EXPECT_EQ(program.ProbeConnections() - probesBefore, unsigned(hostVisible && online));
+  EXPECT_EQ(program.Site().ProbeConnectionCount() - probesBefore, unsigned(hostVisible && online));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrowserCreationError,

@@ -93,7 +93,7 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
     EXPECT_FALSE(form.WVBrowserActualizacion.Initialized());
     EXPECT_EQ(form.Form.Caption(), "Quelvo Player");
     // Only the two start-up probes were made.
-    EXPECT_EQ(program.ProbeConnections(), unsigned(c.onlineAtCreate) + unsigned(c.onlineAtShow));
+    EXPECT_EQ(program.Site().ProbeConnectionCount(), unsigned(c.onlineAtCreate) + unsigned(c.onlineAtShow));
   } else {
     // An unreachable site shows an error page, whose title counts like any other.
     const std::string expectedTitle =
@@ -108,9 +108,9 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
     EXPECT_FALSE(form.Timer1.Enabled()) << "the retry timer stops once the browsers are requested";
     if (!c.onlineAtCreate) {
       // A hidden host means no probe from the title handler.
-      EXPECT_EQ(program.ProbeConnections(), unsigned(c.onlineAtShow));
+      EXPECT_EQ(program.Site().ProbeConnectionCount(), unsigned(c.onlineAtShow));
     } else {
-      EXPECT_GE(program.ProbeConnections(), 3u);
+      EXPECT_GE(program.Site().ProbeConnectionCount(), 3u);
     }
   }
   EXPECT_FALSE(form.WVWindowParentActualizacion.IsShowing());

@@ -63,5 +63,3 @@ TMainForm& ProgramUnderTest::CreateMainForm() {
 bool ProgramUnderTest::RunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
   return platform::ProcessEventsUntil(done, limit);
 }
-
-unsigned ProgramUnderTest::ProbeConnections() { return site_.ProbeConnectionCount(); }

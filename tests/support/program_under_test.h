@@ -32,9 +32,6 @@ class ProgramUnderTest {
   // Runs the event loop until `done`; false when it did not happen within the limit.
   static bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
 
-  // Probe connections that reached the site so far.
-  unsigned ProbeConnections();
-
   static constexpr MainFormSettings kShortPauses{.ShowPauseMilliseconds = 20, .Timer1Interval = 20,
                                                  .TimerActualizacionInterval = 10000, .TimerExitAppInterval = 20};
 
