@@ -16,7 +16,34 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
       Label2(Form.FindLabel("Label2")),
       LabelNuevaActualizacion(Form.FindLabel("LabelNuevaActualizacion")),
       VersionApp(Form.FindLabel("VersionApp")),
+      PanelCaption(Form.FindControl("PanelCaption")),
       CaptionForm(Form.FindLabel("CaptionForm")),
+      ImageIcono(Form.FindControl("ImageIcono")),
+      LabelMenu(Form.FindLabel("LabelMenu")),
+      LabelAyuda(Form.FindLabel("LabelAyuda")),
+      LabelMinimize(Form.FindLabel("LabelMinimize")),
+      LabelMaximize(Form.FindLabel("LabelMaximize")),
+      LabelClose(Form.FindLabel("LabelClose")),
+      PnlBottom(Form.FindControl("PnlBottom")),
+      PnlRight(Form.FindControl("PnlRight")),
+      PopupMenu(Form.FindMenu("PopupMenu")),
+      MenuAbrir(Form.FindMenuItem("MenuAbrir")),
+      Separator4(Form.FindMenuItem("Separator4")),
+      MenuHistorial(Form.FindMenuItem("MenuHistorial")),
+      MenuCerrarHistorial(Form.FindMenuItem("MenuCerrarHistorial")),
+      Separator5(Form.FindMenuItem("Separator5")),
+      BuscarActualizacion(Form.FindMenuItem("BuscarActualizacion")),
+      MenuSHA256(Form.FindMenuItem("MenuSHA256")),
+      MenuReportarProblema(Form.FindMenuItem("MenuReportarProblema")),
+      Separator1(Form.FindMenuItem("Separator1")),
+      MenuAcerca(Form.FindMenuItem("MenuAcerca")),
+      Separator2(Form.FindMenuItem("Separator2")),
+      MenuSalir(Form.FindMenuItem("MenuSalir")),
+      PopupMenuSistema(Form.FindMenu("PopupMenuSistema")),
+      MenuSistemaMinimizar(Form.FindMenuItem("MenuSistemaMinimizar")),
+      MenuSistemaMaximize(Form.FindMenuItem("MenuSistemaMaximize")),
+      Separator3(Form.FindMenuItem("Separator3")),
+      MenuSistemaSalir(Form.FindMenuItem("MenuSistemaSalir")),
       Timer1(settings.Timer1Interval, true),
       TimerActualizacion(settings.TimerActualizacionInterval, false),
       TimerExitApp(settings.TimerExitAppInterval, false),
@@ -38,6 +65,9 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
   WVBrowserActualizacion.OnInitializationError = [this](std::int32_t code, const std::string& message) {
     WVBrowserActualizacionInitializationError(code, message);
   };
+
+  ConnectTitleBar();
+  ConnectMenus();
 
   FormCreate();
 }

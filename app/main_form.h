@@ -34,6 +34,45 @@ class TMainForm {
   void CreateBrowsers();
   void WVBrowser1AfterCreated();
   void WVBrowser1DocumentTitleChanged();
+  void FocusBrowser();
+
+  // Title bar, caption buttons and menus
+  void CaptionFormMouseDown(platform::TMouseButton Button);
+  void CaptionFormClick();
+  void ImageIconoClick();
+  void LabelMenuClick();
+  void LabelMenuMouseEnter();
+  void LabelMenuMouseLeave();
+  void LabelAyudaMouseEnter();
+  void LabelAyudaMouseLeave();
+  void LabelMinimizeMouseEnter();
+  void LabelMinimizeMouseLeave();
+  void LabelMaximizeMouseEnter();
+  void LabelMaximizeMouseLeave();
+  void LabelCloseMouseEnter();
+  void LabelCloseMouseLeave();
+  void LabelMinimizeClick();
+  void MenuSistemaMinimizarClick();
+  void MenuReportarProblemaClick();
+  void PnlBottomMouseDown(platform::TMouseButton Button);
+  void PnlBottomMouseMove();
+  void PnlRightMouseDown(platform::TMouseButton Button);
+  void PnlRightMouseMove();
+
+  // Exit flow
+  void LabelCloseClick();
+  void MenuSalirClick();
+  void MenuSistemaSalirClick();
+
+  // Window states and full screen
+  void LabelMaximizeClick();
+  void MenuSistemaMaximizeClick();
+
+  // Update check
+  void BuscarActualizacionClick();
+
+  // Executable fingerprint
+  void MenuSHA256Click();
 
   platform::Form Form;
   platform::Control WVWindowParent1;
@@ -43,7 +82,34 @@ class TMainForm {
   platform::Label Label2;
   platform::Label LabelNuevaActualizacion;
   platform::Label VersionApp;
+  platform::Control PanelCaption;
   platform::Label CaptionForm;
+  platform::Control ImageIcono;
+  platform::Label LabelMenu;
+  platform::Label LabelAyuda;
+  platform::Label LabelMinimize;
+  platform::Label LabelMaximize;
+  platform::Label LabelClose;
+  platform::Control PnlBottom;
+  platform::Control PnlRight;
+  platform::PopupMenu PopupMenu;
+  platform::MenuItem MenuAbrir;
+  platform::MenuItem Separator4;
+  platform::MenuItem MenuHistorial;
+  platform::MenuItem MenuCerrarHistorial;
+  platform::MenuItem Separator5;
+  platform::MenuItem BuscarActualizacion;
+  platform::MenuItem MenuSHA256;
+  platform::MenuItem MenuReportarProblema;
+  platform::MenuItem Separator1;
+  platform::MenuItem MenuAcerca;
+  platform::MenuItem Separator2;
+  platform::MenuItem MenuSalir;
+  platform::PopupMenu PopupMenuSistema;
+  platform::MenuItem MenuSistemaMinimizar;
+  platform::MenuItem MenuSistemaMaximize;
+  platform::MenuItem Separator3;
+  platform::MenuItem MenuSistemaSalir;
   platform::Timer Timer1;
   platform::Timer TimerActualizacion;
   platform::Timer TimerExitApp;
@@ -51,6 +117,10 @@ class TMainForm {
   platform::Browser WVBrowserActualizacion;
 
  private:
+  // Each subsystem wires the events of its own controls.
+  void ConnectTitleBar();
+  void ConnectMenus();
+
   void ReportInitializationError(const std::string& aErrorMessage);
 
   platform::BrowserLoader& loader_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/control.h"
+#include "platform/popup_menu.h"
 #include "platform/toolkit_types.h"
 
 #include <functional>
@@ -9,28 +11,8 @@
 
 namespace platform {
 
-// A control of a form: a widget that the form owns; this is a non-owning handle to it.
-class Control {
- public:
-  explicit Control(NativeWidget* widget) : widget_(widget) {}
-
-  bool Visible() const;
-  void SetVisible(bool visible);
-  // Whether the control is on the screen: visible, and every container above it too.
-  bool IsShowing() const;
-
-  NativeWidget* Widget() const { return widget_; }
-
- protected:
-  NativeWidget* widget_;
-};
-
-class Label : public Control {
- public:
-  using Control::Control;
-  std::string Caption() const;
-  void SetCaption(std::string_view caption);
-};
+enum TWindowState { wsNormal = 0, wsMinimized = 1, wsMaximized = 2, wsFullScreen = 3 };
+enum class TWindowEdge { Bottom, Right };
 
 // A top-level window built from form data compiled into the executable (a GtkBuilder file),
 // styled by a style sheet resource. Controls are found by their names.
@@ -43,6 +25,9 @@ class Form {
 
   Control FindControl(std::string_view name) const;
   Label FindLabel(std::string_view name) const;
+  MenuItem FindMenuItem(std::string_view name) const;
+  // A pop-up menu of the form data, opened over this window.
+  PopupMenu FindMenu(std::string_view name) const;
 
   // The window's own title (its task-bar text; the window has no system title bar).
   std::string Caption() const;
@@ -51,6 +36,21 @@ class Form {
   // Runs OnShow, then puts the window on the screen.
   void Show();
   bool IsShowing() const;
+
+  // The window's size in pixels (outer size: the window has no frame).
+  int Width() const;
+  int Height() const;
+
+  // The state the window system reports: maximized and full screen both read wsMaximized.
+  TWindowState WindowState() const;
+  // Iconifies the window.
+  void Minimize();
+
+  // Hand the mouse button being pressed (or, outside a press, the left button) to the window
+  // manager's interactive move or edge resize. Returns at once; the window manager ends the drag
+  // when the button is released.
+  void BeginMoveDrag();
+  void BeginResizeDrag(TWindowEdge edge);
 
   std::function<void()> OnShow;
 

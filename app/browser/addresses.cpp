@@ -10,6 +10,10 @@ std::string WebApplicationURL() { return VendorURL("/QuelvoPlayerFinal/QuelvoPla
 
 std::string UpdateFileURL() { return VendorURL("/QuelvoPlayerFinal/AutoUpdateQuelvoPlayer.txt"); }
 
+std::string ContactFormURL() {
+  return VendorURL("/contact-form-7-id128-titleformulario-de-contacto-1tarnwell/");
+}
+
 std::string_view HostWithoutPort(std::string_view hostAndPort) {
   if (hostAndPort.starts_with('[')) {  // [IPv6]:port
     const auto end = hostAndPort.find(']');

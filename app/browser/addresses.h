@@ -14,3 +14,6 @@ std::string UpdateFileURL();
 
 // The host name of a "host" or "host:port" text, as certificates name it.
 std::string_view HostWithoutPort(std::string_view hostAndPort);
+
+// The maker's contact form, where users report problems.
+std::string ContactFormURL();

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/label_text.h"
 #include "platform/gtk/program_resources.h"
 
 #include <gtk/gtk.h>
@@ -9,23 +10,54 @@
 #include <string>
 
 namespace platform {
+namespace {
 
-bool Control::Visible() const { return gtk_widget_get_visible(widget_); }
-
-void Control::SetVisible(bool visible) { gtk_widget_set_visible(widget_, visible); }
-
-bool Control::IsShowing() const { return gtk_widget_is_visible(widget_) && gtk_widget_get_mapped(widget_); }
-
-std::string Label::Caption() const { return gtk_label_get_text(GTK_LABEL(widget_)); }
-
-void Label::SetCaption(std::string_view caption) {
-  gtk_label_set_text(GTK_LABEL(widget_), std::string(caption).c_str());
+// Hints are what screen readers read out for a control.
+void NameControlsByTheirHints(GtkBuilder* builder) {
+  GSList* objects = gtk_builder_get_objects(builder);
+  for (GSList* item = objects; item != nullptr; item = item->next) {
+    if (!GTK_IS_WIDGET(item->data)) continue;
+    gtk::GCharPtr hint(gtk_widget_get_tooltip_text(GTK_WIDGET(item->data)));
+    if (hint) atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(item->data)), hint.get());
+  }
+  g_slist_free(objects);
 }
+
+// The button press being handled, which a drag of the window manager takes over.
+struct DragStart {
+  gint button = GDK_BUTTON_PRIMARY;
+  gint x = 0;
+  gint y = 0;
+  guint32 time = GDK_CURRENT_TIME;
+};
+
+DragStart CurrentPress() {
+  DragStart start;
+  const TPoint pointer = CursorPos();
+  start.x = pointer.X;
+  start.y = pointer.Y;
+  GdkEvent* event = gtk_get_current_event();
+  if (event == nullptr) return start;
+  double x = 0;
+  double y = 0;
+  guint button = 0;
+  if (gdk_event_get_button(event, &button) && gdk_event_get_root_coords(event, &x, &y)) {
+    start.button = static_cast<gint>(button);
+    start.x = static_cast<gint>(x);
+    start.y = static_cast<gint>(y);
+    start.time = gdk_event_get_time(event);
+  }
+  gdk_event_free(event);
+  return start;
+}
+
+}  // namespace
 
 struct Form::Impl {
   gtk::GObjectPtr<GtkBuilder> builder;
   gtk::GObjectPtr<GtkCssProvider> style;
   gtk::GObjectPtr<GtkWidget> window;  // our own reference: the window manager may destroy it first
+  GdkWindowState state = GdkWindowState(0);
 
   ~Impl() {
     if (window) gtk_widget_destroy(window.get());
@@ -40,6 +72,14 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
   if (window == nullptr || !GTK_IS_WINDOW(window))
     throw std::runtime_error("form data has no window named " + std::string(windowName));
   impl_->window.reset(GTK_WIDGET(g_object_ref(window)));
+
+  NameControlsByTheirHints(impl_->builder.get());
+  g_signal_connect(impl_->window.get(), "window-state-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
+                     static_cast<Impl*>(data)->state = event->new_window_state;
+                     return FALSE;
+                   }),
+                   impl_.get());
 
   impl_->style = gtk::AdoptObject(gtk_css_provider_new());
   gtk_css_provider_load_from_resource(impl_->style.get(), std::string(styleResource).c_str());
@@ -62,8 +102,20 @@ Control Form::FindControl(std::string_view name) const {
 
 Label Form::FindLabel(std::string_view name) const {
   Control control = FindControl(name);
-  if (!GTK_IS_LABEL(control.Widget())) throw std::runtime_error(std::string(name) + " is not a label");
+  if (gtk::LabelText(control.Widget()) == nullptr) throw std::runtime_error(std::string(name) + " is not a label");
   return Label(control.Widget());
+}
+
+MenuItem Form::FindMenuItem(std::string_view name) const {
+  Control control = FindControl(name);
+  if (!GTK_IS_MENU_ITEM(control.Widget())) throw std::runtime_error(std::string(name) + " is not a menu item");
+  return MenuItem(control.Widget());
+}
+
+PopupMenu Form::FindMenu(std::string_view name) const {
+  Control control = FindControl(name);
+  if (!GTK_IS_MENU(control.Widget())) throw std::runtime_error(std::string(name) + " is not a menu");
+  return PopupMenu(control.Widget(), impl_->window.get());
 }
 
 std::string Form::Caption() const {
@@ -81,6 +133,38 @@ void Form::Show() {
 }
 
 bool Form::IsShowing() const { return gtk_widget_get_mapped(impl_->window.get()); }
+
+int Form::Width() const {
+  int width = 0;
+  gtk_window_get_size(GTK_WINDOW(impl_->window.get()), &width, nullptr);
+  return width;
+}
+
+int Form::Height() const {
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(impl_->window.get()), nullptr, &height);
+  return height;
+}
+
+TWindowState Form::WindowState() const {
+  if (impl_->state & GDK_WINDOW_STATE_ICONIFIED) return wsMinimized;
+  if (impl_->state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) return wsMaximized;
+  return wsNormal;
+}
+
+void Form::Minimize() { gtk_window_iconify(GTK_WINDOW(impl_->window.get())); }
+
+void Form::BeginMoveDrag() {
+  const DragStart start = CurrentPress();
+  gtk_window_begin_move_drag(GTK_WINDOW(impl_->window.get()), start.button, start.x, start.y, start.time);
+}
+
+void Form::BeginResizeDrag(TWindowEdge edge) {
+  const DragStart start = CurrentPress();
+  gtk_window_begin_resize_drag(GTK_WINDOW(impl_->window.get()),
+                               edge == TWindowEdge::Bottom ? GDK_WINDOW_EDGE_SOUTH : GDK_WINDOW_EDGE_EAST,
+                               start.button, start.x, start.y, start.time);
+}
 
 NativeWidget* Form::Window() const { return impl_->window.get(); }
 

@@ -1,0 +1,112 @@
+// The title bar: moving the window by its title, the caption buttons' hover colours, minimising,
+// and the resize strips along the right and bottom edges.
+
+#include "app/chrome/caption_colors.h"
+#include "app/main_form.h"
+
+using platform::TMouseButton;
+
+void TMainForm::ConnectTitleBar() {
+  LabelAyuda.SetCursor(platform::crHelp);
+  PnlBottom.SetCursor(platform::crSizeNS);
+  PnlRight.SetCursor(platform::crSizeWE);
+
+  CaptionForm.SetOnMouseDown([this](TMouseButton button) { CaptionFormMouseDown(button); });
+  CaptionForm.SetOnClick([this] { CaptionFormClick(); });
+  ImageIcono.SetOnClick([this] { ImageIconoClick(); });
+  LabelMenu.SetOnClick([this] { LabelMenuClick(); });
+  LabelMenu.SetOnMouseEnter([this] { LabelMenuMouseEnter(); });
+  LabelMenu.SetOnMouseLeave([this] { LabelMenuMouseLeave(); });
+  LabelAyuda.SetOnMouseEnter([this] { LabelAyudaMouseEnter(); });
+  LabelAyuda.SetOnMouseLeave([this] { LabelAyudaMouseLeave(); });
+  LabelMinimize.SetOnClick([this] { LabelMinimizeClick(); });
+  LabelMinimize.SetOnMouseEnter([this] { LabelMinimizeMouseEnter(); });
+  LabelMinimize.SetOnMouseLeave([this] { LabelMinimizeMouseLeave(); });
+  LabelMaximize.SetOnClick([this] { LabelMaximizeClick(); });
+  LabelMaximize.SetOnMouseEnter([this] { LabelMaximizeMouseEnter(); });
+  LabelMaximize.SetOnMouseLeave([this] { LabelMaximizeMouseLeave(); });
+  LabelClose.SetOnClick([this] { LabelCloseClick(); });
+  LabelClose.SetOnMouseEnter([this] { LabelCloseMouseEnter(); });
+  LabelClose.SetOnMouseLeave([this] { LabelCloseMouseLeave(); });
+  PnlBottom.SetOnMouseDown([this](TMouseButton button) { PnlBottomMouseDown(button); });
+  PnlBottom.SetOnMouseMove([this] { PnlBottomMouseMove(); });
+  PnlRight.SetOnMouseDown([this](TMouseButton button) { PnlRightMouseDown(button); });
+  PnlRight.SetOnMouseMove([this] { PnlRightMouseMove(); });
+}
+
+void TMainForm::CaptionFormMouseDown(TMouseButton Button) {
+  if (Button == platform::mbLeft) Form.BeginMoveDrag();
+  FocusBrowser();
+}
+
+void TMainForm::CaptionFormClick() { FocusBrowser(); }
+
+void TMainForm::LabelMenuMouseLeave() {
+  LabelMenu.SetColor(platform::clBlack);
+  FocusBrowser();
+}
+
+void TMainForm::LabelAyudaMouseEnter() {
+  LabelAyuda.SetColor(kCaptionHoverColor);
+  FocusBrowser();
+}
+
+void TMainForm::LabelAyudaMouseLeave() {
+  LabelAyuda.SetColor(platform::clBlack);
+  FocusBrowser();
+}
+
+void TMainForm::LabelMinimizeMouseEnter() {
+  LabelMinimize.SetColor(kCaptionHoverColor);
+  FocusBrowser();
+}
+
+void TMainForm::LabelMinimizeMouseLeave() {
+  LabelMinimize.SetColor(platform::clBlack);
+  FocusBrowser();
+}
+
+void TMainForm::LabelMaximizeMouseEnter() {
+  LabelMaximize.SetColor(kCaptionHoverColor);
+  FocusBrowser();
+}
+
+void TMainForm::LabelMaximizeMouseLeave() {
+  LabelMaximize.SetColor(platform::clBlack);
+  FocusBrowser();
+}
+
+void TMainForm::LabelCloseMouseEnter() {
+  LabelClose.SetColor(kCloseButtonHoverColor);
+  FocusBrowser();
+}
+
+void TMainForm::LabelCloseMouseLeave() {
+  LabelClose.SetColor(platform::clBlack);
+  FocusBrowser();
+}
+
+void TMainForm::LabelMinimizeClick() {
+  Form.Minimize();
+  FocusBrowser();
+}
+
+// While the window is maximized the strips are inert and show the ordinary arrow.
+void TMainForm::PnlBottomMouseDown(TMouseButton Button) {
+  if (Form.WindowState() == platform::wsMaximized || Button != platform::mbLeft) return;
+  PnlBottom.SetCursor(platform::crSizeNS);
+  Form.BeginResizeDrag(platform::TWindowEdge::Bottom);
+}
+
+void TMainForm::PnlBottomMouseMove() {
+  PnlBottom.SetCursor(Form.WindowState() == platform::wsMaximized ? platform::crDefault : platform::crSizeNS);
+}
+
+void TMainForm::PnlRightMouseDown(TMouseButton Button) {
+  if (Form.WindowState() == platform::wsMaximized || Button != platform::mbLeft) return;
+  Form.BeginResizeDrag(platform::TWindowEdge::Right);
+}
+
+void TMainForm::PnlRightMouseMove() {
+  PnlRight.SetCursor(Form.WindowState() == platform::wsMaximized ? platform::crDefault : platform::crSizeWE);
+}

@@ -1,0 +1,63 @@
+#include "platform/popup_menu.h"
+
+
+#include <gtk/gtk.h>
+
+namespace platform {
+namespace {
+
+// Windows virtual-key numbers of the keys that menus show as shortcuts.
+guint KeyvalOf(std::uint16_t virtualKey) {
+  if (virtualKey >= 0x70 && virtualKey <= 0x7B) return GDK_KEY_F1 + (virtualKey - 0x70);
+  if ((virtualKey >= 0x30 && virtualKey <= 0x39) || (virtualKey >= 0x41 && virtualKey <= 0x5A))
+    return gdk_unicode_to_keyval(virtualKey);
+  return 0;
+}
+
+}  // namespace
+
+std::string MenuItem::Caption() const { return gtk_menu_item_get_label(GTK_MENU_ITEM(widget_)); }
+
+void MenuItem::SetShortCut(TShortCut shortCut) {
+  GtkWidget* text = gtk_bin_get_child(GTK_BIN(widget_));
+  if (text == nullptr || !GTK_IS_ACCEL_LABEL(text)) return;
+  guint modifiers = 0;
+  if (shortCut & 0x2000) modifiers |= GDK_SHIFT_MASK;
+  if (shortCut & 0x4000) modifiers |= GDK_CONTROL_MASK;
+  if (shortCut & 0x8000) modifiers |= GDK_MOD1_MASK;
+  gtk_accel_label_set_accel(GTK_ACCEL_LABEL(text), KeyvalOf(shortCut & 0xFF), static_cast<GdkModifierType>(modifiers));
+}
+
+void PopupMenu::Popup(int screenX, int screenY) {
+  GtkMenu* menu = GTK_MENU(menu_);
+  if (gtk_menu_get_attach_widget(menu) == nullptr) gtk_menu_attach_to_widget(menu, window_, nullptr);
+  GdkWindow* window = gtk_widget_get_window(window_);
+  if (window == nullptr) return;
+  int originX = 0;
+  int originY = 0;
+  gdk_window_get_origin(window, &originX, &originY);
+  const GdkRectangle point{screenX - originX, screenY - originY, 1, 1};
+  g_object_set(menu, "anchor-hints", GDK_ANCHOR_FLIP_Y | GDK_ANCHOR_SLIDE | GDK_ANCHOR_RESIZE, nullptr);
+
+  GdkEvent* trigger = gtk_get_current_event();
+  gtk_menu_popup_at_rect(menu, window, &point, GDK_GRAVITY_NORTH_WEST,
+                         Alignment == paCenter ? GDK_GRAVITY_NORTH : GDK_GRAVITY_NORTH_WEST, trigger);
+  if (trigger != nullptr) gdk_event_free(trigger);
+
+  // The chosen item's handler runs in the same dispatch that closes the menu, so it has run by
+  // the time the menu is found hidden.
+  while (gtk_widget_get_visible(menu_)) gtk_main_iteration();
+}
+
+bool PopupMenu::IsOpen() const { return gtk_widget_get_visible(menu_); }
+
+TPoint CursorPos() {
+  GdkDisplay* display = gdk_display_get_default();
+  TPoint point;
+  if (display == nullptr) return point;
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  gdk_device_get_position(pointer, nullptr, &point.X, &point.Y);
+  return point;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/event_loop.h"
+#include "program_under_test.h"
+
+#include <gtest/gtest.h>
+
+// The main window on the screen. Offline it shows the offline notice; online the page.
+class ShownWindow {
+ public:
+  explicit ShownWindow(bool online = false) {
+    program_.SetOnline(online);
+    program_.StartLoader();
+    form_ = &program_.CreateMainForm();
+    form_->Form.Show();
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form_->Form.IsShowing(); }));
+    platform::ProcessPendingEvents();
+  }
+  TMainForm& Form() { return *form_; }
+  ProgramUnderTest& Program() { return program_; }
+
+ private:
+  ProgramUnderTest program_;
+  TMainForm* form_ = nullptr;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/control.h"
+#include "platform/form.h"
+
+#include <cstdint>
+#include <string>
+
+// The real mouse of the test desktop, driven through the X server's test extension (xdotool),
+// and what the screen shows.
+namespace desktop {
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int Right() const { return x + width; }
+  int CenterX() const { return x + width / 2; }
+  int CenterY() const { return y + height / 2; }
+};
+
+// Where a control lies in its window, and where the window lies on the screen.
+Rect InWindow(const platform::Control& control);
+Rect OnScreen(const platform::Form& form);
+Rect OnScreen(const platform::Control& control);
+
+void MoveMouse(int screenX, int screenY);
+void PressButton(int button = 1);
+void ReleaseButton(int button = 1);
+void Click(int button = 1);
+// Runs an xdotool command line (arguments after "xdotool"); true when it succeeded.
+bool Xdotool(const std::string& arguments);
+
+// The colour of a screen pixel as RGB (0xRRGGBB).
+std::uint32_t ScreenPixel(int screenX, int screenY);
+
+}  // namespace desktop

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Reads the next pop-up menu of this process through the accessibility bus, from another
+// process, as a screen reader would, then closes it with Escape. The test's event loop must keep
+// running meanwhile.
+class MenuReader {
+ public:
+  MenuReader();
+  ~MenuReader();
+  MenuReader(const MenuReader&) = delete;
+  MenuReader& operator=(const MenuReader&) = delete;
+
+  bool Done() const;
+  // Waits for the reader to end. True when it read a menu.
+  bool Finish();
+  // One entry per item shown: "-" for a separator, else the caption, then a tab and the
+  // shortcut where one is shown.
+  const std::vector<std::string>& Items() const { return items_; }
+  // Where the menu stood on the screen.
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  const std::string& Log() const { return log_; }
+
+ private:
+  std::thread worker_;
+  std::atomic<bool> done_{false};
+  bool read_ = false;
+  std::vector<std::string> items_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::string log_;
+};
