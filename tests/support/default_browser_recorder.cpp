@@ -1,0 +1,49 @@
+#include "default_browser_recorder.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+std::filesystem::path MakeFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quelvo-browser-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  return pattern;
+}
+
+}  // namespace
+
+DefaultBrowserRecorder::DefaultBrowserRecorder() : folder_(MakeFolder()), log_(folder_ / "opened.txt") {
+  const auto data = folder_ / "data";
+  const auto config = folder_ / "config";
+  std::filesystem::create_directories(data / "applications");
+  std::filesystem::create_directories(config);
+
+  const auto program = folder_ / "record-address";
+  std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log_.string() << "'\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+  std::ofstream(data / "applications" / "quelvo-test-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << program.string()
+      << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n";
+  std::ofstream(config / "mimeapps.list") << "[Default Applications]\n"
+                                             "x-scheme-handler/http=quelvo-test-browser.desktop\n"
+                                             "x-scheme-handler/https=quelvo-test-browser.desktop\n";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+}
+
+DefaultBrowserRecorder::~DefaultBrowserRecorder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::vector<std::string> DefaultBrowserRecorder::OpenedAddresses() const {
+  std::vector<std::string> addresses;
+  std::ifstream log(log_);
+  for (std::string line; std::getline(log, line);) addresses.push_back(line);
+  return addresses;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Makes a recorder the desktop's default web browser for this process: a desktop entry of our
+// own, registered for http and https in private XDG folders, whose program notes every address
+// it is started with. Create it before anything asks the desktop for its default applications.
+class DefaultBrowserRecorder {
+ public:
+  DefaultBrowserRecorder();
+  ~DefaultBrowserRecorder();
+  DefaultBrowserRecorder(const DefaultBrowserRecorder&) = delete;
+  DefaultBrowserRecorder& operator=(const DefaultBrowserRecorder&) = delete;
+
+  // The addresses opened so far, in order.
+  std::vector<std::string> OpenedAddresses() const;
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path log_;
+};
