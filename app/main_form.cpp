@@ -38,6 +38,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
   WVBrowserActualizacion.OnInitializationError = [this](std::int32_t code, const std::string& message) {
     WVBrowserActualizacionInitializationError(code, message);
   };
+  ConnectTrayIcon();
 
   FormCreate();
 }

@@ -4,6 +4,7 @@
 #include "platform/browser_loader.h"
 #include "platform/form.h"
 #include "platform/timer.h"
+#include "platform/tray_icon.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,7 @@ class TMainForm {
   void CreateBrowsers();
   void WVBrowser1AfterCreated();
   void WVBrowser1DocumentTitleChanged();
+  void ConnectTrayIcon();
 
   platform::Form Form;
   platform::Control WVWindowParent1;
@@ -49,6 +51,7 @@ class TMainForm {
   platform::Timer TimerExitApp;
   platform::Browser WVBrowser1;
   platform::Browser WVBrowserActualizacion;
+  platform::TrayIcon TrayIcon;
 
  private:
   void ReportInitializationError(const std::string& aErrorMessage);
