@@ -119,19 +119,23 @@ TEST_F(TrayIconTest, TheBalloonClosesAfterItsTimeout) {
   EXPECT_EQ(NotificationServer::Newest("Globo breve")->timeoutMicroseconds, 1'500'000);
 }
 
-TEST_F(TrayIconTest, ANewBalloonReplacesTheOneShowing) {
+// The farewell balloon is shown just before the program ends: it must stay after the icon.
+TEST_F(TrayIconTest, ANewBalloonReplacesTheOneShowingAndOutlivesTheIcon) {
   ASSERT_TRUE(NotificationServer::Running());
   NotificationServer::CloseAll();
   const auto earlier = NotificationServer::Count("Globo repetido");
-
-  platform::TrayIcon icon;
-  icon.BalloonTitle = "Globo repetido";
-  icon.BalloonFlags = TBalloonFlags::bfInfo;
-  icon.BalloonTimeout = 10000;
-  icon.BalloonHint = "primero";
-  icon.ShowBalloonHint();
-  icon.BalloonHint = "segundo";
-  icon.ShowBalloonHint();
+  {
+    platform::TrayIcon icon;
+    icon.BalloonTitle = "Globo repetido";
+    icon.BalloonFlags = TBalloonFlags::bfInfo;
+    icon.BalloonTimeout = 10000;
+    icon.BalloonHint = "primero";
+    icon.ShowBalloonHint();
+    icon.BalloonHint = "segundo";
+    icon.ShowBalloonHint();
+  }
+  platform::ProcessPendingEvents();
+  EXPECT_EQ(NotificationServer::Count("Globo repetido"), earlier) << "still on the screen";
 
   NotificationServer::CloseAll();
   EXPECT_EQ(NotificationServer::Count("Globo repetido"), earlier + 1) << "one notification, shown twice";
