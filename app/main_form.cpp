@@ -68,6 +68,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
 
   ConnectTitleBar();
   ConnectMenus();
+  ConnectTrayIcon();
 
   FormCreate();
 }

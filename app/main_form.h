@@ -4,6 +4,7 @@
 #include "platform/browser_loader.h"
 #include "platform/form.h"
 #include "platform/timer.h"
+#include "platform/tray_icon.h"
 
 #include <cstdint>
 #include <string>
@@ -115,11 +116,13 @@ class TMainForm {
   platform::Timer TimerExitApp;
   platform::Browser WVBrowser1;
   platform::Browser WVBrowserActualizacion;
+  platform::TrayIcon TrayIcon;
 
  private:
   // Each subsystem wires the events of its own controls.
   void ConnectTitleBar();
   void ConnectMenus();
+  void ConnectTrayIcon();
 
   void ReportInitializationError(const std::string& aErrorMessage);
 

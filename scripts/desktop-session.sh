@@ -36,6 +36,13 @@ pids+=($!)
 
 dunst >"$log_dir/dunst.log" 2>&1 &
 pids+=($!)
+# Until dunst owns its name, a notification would make the bus start another server, which
+# has no display.
+notifications_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'
+}
+for _ in $(seq 100); do notifications_owned && break; sleep 0.1; done
 
 unset NO_AT_BRIDGE
 export GTK_A11Y=atspi

@@ -11,7 +11,7 @@ packages=(
   # the version record is checked against an independent resource compiler
   binutils-mingw-w64-x86-64
   # the desktop session of the demo and the tests
-  xvfb x11-utils openbox dbus dbus-daemon dbus-bin dunst xdotool at-spi2-core libatk-adaptor
+  xvfb x11-utils openbox dbus dbus-daemon dbus-bin dunst trayer xdotool at-spi2-core libatk-adaptor
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 fonts-dejavu-core
   # the minimise glyph (U+23AF) of the title bar
   fonts-symbola

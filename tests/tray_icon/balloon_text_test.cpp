@@ -1,0 +1,45 @@
+#include "platform/balloon_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TextCase {
+  const char* name;
+  std::string text;
+  std::string plain;   // as a notice window or a plain-text server shows it
+  std::string markup;  // as sent to a server that reads markup
+};
+
+void PrintTo(const TextCase& textCase, std::ostream* out) { *out << textCase.name; }
+
+class BalloonText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(BalloonText, ShowsLineBreaksAndTheTextAsWritten) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(platform::BalloonTextWithLineBreaks(c.text), c.plain);
+  EXPECT_EQ(platform::NotificationBody(c.text, false), c.plain);
+  EXPECT_EQ(platform::NotificationBody(c.text, true), c.markup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BalloonText,
+    testing::Values(
+        TextCase{"Empty", "", "", ""},
+        TextCase{"FarewellTwoLines", "Gracias por utilizar Quelvo Player.\r\nHasta pronto.",
+                 "Gracias por utilizar Quelvo Player.\nHasta pronto.",
+                 "Gracias por utilizar Quelvo Player.\nHasta pronto."},
+        TextCase{"LoneCarriageReturn", "uno\rdos", "uno\ndos", "uno\ndos"},
+        TextCase{"LoneLineFeedKept", "uno\ndos", "uno\ndos", "uno\ndos"},
+        TextCase{"CarriageReturnAtTheEnd", "uno\r", "uno\n", "uno\n"},
+        TextCase{"DoubledBreaks", "uno\r\n\r\ndos\r\r\n", "uno\n\ndos\n\n", "uno\n\ndos\n\n"},
+        TextCase{"MarkupCharactersShowAsWritten", "<b>Sí</b> & \"no\"\r\n>", "<b>Sí</b> & \"no\"\n>",
+                 "&lt;b&gt;Sí&lt;/b&gt; &amp; \"no\"\n&gt;"},
+        TextCase{"AccentsUntouched", "La aplicación se muestra ahora en Pantalla completa.",
+                 "La aplicación se muestra ahora en Pantalla completa.",
+                 "La aplicación se muestra ahora en Pantalla completa."}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
