@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "platform/form.h"
+#include "platform/gtk/glib_handles.h"
 #include "platform/gtk/program_resources.h"
 
 #include <gtk/gtk.h>
@@ -8,10 +9,15 @@
 #include <string>
 
 namespace platform {
+namespace {
+constexpr char kProgramIcon[] = "/com/tarnwell/QuelvoPlayer/images/quelvo-player.png";
+}  // namespace
 
 void InitializeApplication() {
   gtk_init(nullptr, nullptr);
   gtk::RegisterProgramResources();
+  gtk::GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_resource(kProgramIcon, nullptr));
+  if (icon) gtk_window_set_default_icon(icon.get());
 }
 
 void SetApplicationTitle(std::string_view title) {
