@@ -1,4 +1,11 @@
 #pragma once
 
-// Deletes the browser's profile folder beside the executable, if it exists.
+#include <string>
+
+// Wipes the browsers' profile folder "CustomCache" beside the executable, when it is a folder
+// there. A link by that name is left alone, and so is what it points to.
 void DeleteCacheFolder();
+
+// Removes the folder Dir with everything in it, as far as that succeeds; what cannot be removed
+// stays, silently. Links inside are removed as links, never followed.
+void DeleteDirectoryTree(const std::string& Dir);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program, started as a user starts it, opens its borderless 1378 x 806 window in
 # the middle of the screen, no smaller than that, and shows the vendor's page, whose title
-# becomes the window's title; the browsers' profile lies beside the executable.
+# becomes the window's title; the browsers' profile lies beside the executable, and what an
+# earlier run left in it is wiped when the window shows.
 set -euo pipefail
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
 work=$(mktemp -d)
@@ -17,6 +18,10 @@ trap cleanup EXIT
 site_pid=$!
 for _ in $(seq 100); do grep -q '^ready' "$work/site.log" && break; sleep 0.1; done
 grep -q '^ready' "$work/site.log" || { cat "$work/site.log"; exit 1; }
+
+profile="$(dirname "$(realpath "$player")")/CustomCache"
+mkdir -p "$profile/left-by-an-earlier-run"
+echo stale >"$profile/left-by-an-earlier-run/.stale"
 
 "$player" >"$work/player.log" 2>&1 &
 player_pid=$!
@@ -47,7 +52,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -ge 1378 ] && [ "$HEIGHT" -ge 806 ] || { echo "shrank to $WIDTH x $HEIGHT"; exit 1; }
 echo "borderless, centred, 1378 x 806 at least"
 
-# The browsers keep their profile beside the executable.
-profile="$(dirname "$(realpath "$player")")/CustomCache"
+# The browsers keep their profile beside the executable, without what the earlier run left.
 [ -d "$profile" ] && [ -n "$(ls -A "$profile")" ] || { echo "no browser profile in $profile"; exit 1; }
-echo "browser profile in $profile"
+[ ! -e "$profile/left-by-an-earlier-run" ] || { echo "the earlier run's files are still in $profile"; exit 1; }
+echo "browser profile in $profile, the earlier run's files gone"
