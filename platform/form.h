@@ -18,6 +18,9 @@ class Control {
   void SetVisible(bool visible);
   // Whether the control is on the screen: visible, and every container above it too.
   bool IsShowing() const;
+  // Takes the keyboard focus within its window and passes it on to the first control inside
+  // that takes the focus (for a browser's host: into the page).
+  void SetFocus();
 
   NativeWidget* Widget() const { return widget_; }
 
