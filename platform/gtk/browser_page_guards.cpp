@@ -32,8 +32,8 @@ void Browser::ConnectPageGuards() {
                                   -> gboolean { return !static_cast<Browser*>(data)->view_->contextMenusEnabled; }),
                    this);
 
-  // A touchpad pinch arrives as its own kind of event: held back before any gesture sees it.
-  g_signal_connect(webView, "captured-event", G_CALLBACK(+[](GtkWidget*, GdkEvent* event, gpointer data) -> gboolean {
+  // A touchpad pinch arrives as its own kind of event: held back before the view's gestures see it.
+  g_signal_connect(webView, "event", G_CALLBACK(+[](GtkWidget*, GdkEvent* event, gpointer data) -> gboolean {
                      return event->type == GDK_TOUCHPAD_PINCH && !static_cast<Browser*>(data)->view_->zoomControlEnabled;
                    }),
                    this);
