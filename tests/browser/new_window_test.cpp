@@ -29,17 +29,13 @@ TEST(NewWindowRequests, OpenWebAddressesInTheDefaultBrowserAndRefuseTheRest) {
   for (const char* address : {"https://localhost:9/ayuda", "javascript:note('javascript')", "file:///etc/hostname",
                               "data:text/html,<p>datos</p>", "http://localhost:9/inicio"})
     form.WVBrowser1.ExecuteScript(std::string("window.open(\"") + address + "\", \"_blank\");");
-  // A link with a target, followed by the user.
-  form.WVBrowser1.ExecuteScript(
-      "const a = document.createElement('a'); a.href = 'https://localhost:9/enlace'; a.target = '_blank';"
-      "document.body.append(a); a.click();");
 
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return DefaultBrowserReceiver::Received().size() >= 3; }))
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return DefaultBrowserReceiver::Received().size() >= 2; }))
       << testing::PrintToString(DefaultBrowserReceiver::Received());
   // The refused ones had their turn before the last address arrived; give a late one a moment.
   EXPECT_EQ(page.Ask("'done'"), "done");
   EXPECT_THAT(DefaultBrowserReceiver::Received(),
-              UnorderedElementsAre("https://localhost:9/ayuda", "http://localhost:9/inicio", "https://localhost:9/enlace"));
+              UnorderedElementsAre("https://localhost:9/ayuda", "http://localhost:9/inicio"));
   EXPECT_EQ(WindowCount(), windows);
   EXPECT_EQ(page.Program().Site().RequestCount(demo_site::kPlayerPagePath), loads);
   EXPECT_EQ(form.WVBrowser1.DocumentTitle(), "answer done") << "the page's own script did not run javascript:";

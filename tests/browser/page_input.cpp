@@ -40,20 +40,22 @@ void Put(GdkEventPtr event) {
   if (event) gdk_event_put(event.get());
 }
 
-}  // namespace
-
-void RightClickPage(const platform::Control& host) {
+void Click(const platform::Control& host, guint button, GdkModifierType buttonMask) {
   for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
     GdkEventPtr event = PointerEvent(host, type);
     if (!event) return;
     event->button.time = Now();
     event->button.x = kX;
     event->button.y = kY;
-    event->button.button = GDK_BUTTON_SECONDARY;
-    if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON3_MASK;
+    event->button.button = button;
+    if (type == GDK_BUTTON_RELEASE) event->button.state = buttonMask;
     Put(std::move(event));
   }
 }
+
+}  // namespace
+
+void RightClickPage(const platform::Control& host) { Click(host, GDK_BUTTON_SECONDARY, GDK_BUTTON3_MASK); }
 
 void CtrlWheelOverPage(const platform::Control& host, bool up) {
   GdkEventPtr event = PointerEvent(host, GDK_SCROLL);
