@@ -2,6 +2,8 @@
 
 #include "app/browser/addresses.h"
 
+#include <chrono>
+
 namespace {
 constexpr const char* kFormData = "/com/tarnwell/QuelvoPlayer/main-form.ui";
 constexpr const char* kFormStyle = "/com/tarnwell/QuelvoPlayer/main-form.css";
@@ -52,6 +54,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
       loader_(loader),
       settings_(settings) {
   WVBrowser1.DefaultURL = WebApplicationURL();
+  WVBrowser1.ReloadAfterProcessEndInterval = std::chrono::milliseconds(settings.BrowserReloadAfterProcessEndInterval);
   WVBrowserActualizacion.DefaultURL = UpdateFileURL();
   WVBrowserActualizacion.ShareProcessWith(WVBrowser1);
 

@@ -3,10 +3,12 @@
 #include "platform/browser.h"
 #include "platform/browser_loader.h"
 #include "platform/form.h"
+#include "platform/keyboard.h"
 #include "platform/timer.h"
 #include "platform/tray_icon.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Pauses and intervals of the main window. The program uses these values; tests may shorten them.
@@ -15,6 +17,8 @@ struct MainFormSettings {
   unsigned Timer1Interval = 100;
   unsigned TimerActualizacionInterval = 10000;
   unsigned TimerExitAppInterval = 100;
+  // The least time between two reloads of the page after its web process ended.
+  unsigned BrowserReloadAfterProcessEndInterval = 10000;
 };
 
 // The program's main window. Its handlers are defined in the folders of their subsystems.
@@ -35,7 +39,13 @@ class TMainForm {
   void CreateBrowsers();
   void WVBrowser1AfterCreated();
   void WVBrowser1DocumentTitleChanged();
+  void DimPage();
+  void RestorePage();
   void FocusBrowser();
+  void SendKeysToPage(std::span<const platform::KeyPress> keys);
+  void LabelAyudaClick();
+  void MenuAbrirClick();
+  void MenuAcercaClick();
 
   // Title bar, caption buttons and menus
   void CaptionFormMouseDown(platform::TMouseButton Button);

@@ -2,10 +2,12 @@
 
 #include "platform/form.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -16,6 +18,8 @@ inline constexpr char kErrorPageTitle[] = "No se puede acceder a esta página";
 
 // An embedded web browser living in a host control of a form, created on the loader's shared
 // environment. Until it has been created every operation on it does nothing.
+// A page's request for a new window opens an http(s) address in the user's default browser and
+// is refused for any other address; the browser itself never opens a window.
 class Browser {
  public:
   explicit Browser(BrowserLoader& loader);
@@ -41,6 +45,32 @@ class Browser {
   // The page's current title; empty while the browser does not exist.
   std::string DocumentTitle() const;
 
+  // Settings of the live browser, as the user meets them; each does nothing while the browser
+  // does not exist. Until set: user zoom on, zoom 1.0, the engine's context menu on,
+  // developer tools off, browser shortcut keys on (the engine binds none of its own: reload,
+  // zoom, find and print keys belong to the application, which binds none).
+  void SetZoomControlEnabled(bool enabled);  // keyboard, wheel and pinch zoom
+  void SetZoomFactor(double factor);
+  void SetDefaultContextMenusEnabled(bool enabled);
+  void SetDevToolsEnabled(bool enabled);
+  void SetBrowserAcceleratorKeysEnabled(bool enabled);
+  // The live values; the defaults above while the browser does not exist.
+  double ZoomFactor() const;
+  bool ZoomControlEnabled() const;
+  bool DefaultContextMenusEnabled() const;
+  bool DevToolsEnabled() const;
+  bool BrowserAcceleratorKeysEnabled() const;
+
+  // Runs `script` in the current page; nothing while the browser does not exist or when the
+  // script is empty. Its completion is not observed.
+  void ExecuteScript(std::string_view script);
+
+  // When the web process ends unexpectedly (a crash, or the system ending it for want of
+  // memory) the browser loads its page again, at most once per this interval: a later end
+  // within it reloads once the interval has passed, so the page never stays blank.
+  // Zero leaves the page as it is.
+  std::chrono::milliseconds ReloadAfterProcessEndInterval{0};
+
   std::function<void()> OnAfterCreated;
   std::function<void(std::int32_t errorCode, const std::string& errorMessage)> OnInitializationError;
   std::function<void()> OnDocumentTitleChanged;
@@ -49,6 +79,9 @@ class Browser {
   struct Creation;
   struct View;
   void FinishCreation();
+  void ConnectPageGuards();
+  void WebProcessEnded();
+  void ReloadPage();
 
   BrowserLoader& loader_;
   const Browser* processSibling_ = nullptr;

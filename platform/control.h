@@ -45,7 +45,8 @@ class Control {
   std::string Hint() const;
   void SetHint(std::string_view hint);
 
-  // Keyboard focus within the window.
+  // Takes the keyboard focus within its window and passes it on to the first control inside
+  // that takes the focus (for a browser's host: into the page).
   void SetFocus();
   bool Focused() const;
 

@@ -13,11 +13,22 @@ void TMainForm::CreateBrowsers() {
   WVBrowserActualizacion.CreateBrowser(WVWindowParentActualizacion);
 }
 
-void TMainForm::WVBrowser1AfterCreated() {}
+// Before the first navigation: the page is the web application's alone, the browser adds nothing.
+void TMainForm::WVBrowser1AfterCreated() {
+  WVBrowser1.SetZoomControlEnabled(false);
+  WVBrowser1.SetZoomFactor(1.0);
+  WVBrowser1.SetDefaultContextMenusEnabled(false);
+  WVBrowser1.SetDevToolsEnabled(false);
+  WVBrowser1.SetBrowserAcceleratorKeysEnabled(false);
+}
 
 void TMainForm::WVBrowser1DocumentTitleChanged() {
   if (WVWindowParent1.Visible() && CheckInternetConnection())
     Form.SetCaption(WVBrowser1.DocumentTitle());
   else
     Form.SetCaption(std::string(kApplicationTitle) + " v" + ReadVersionValue("FileVersion"));
+}
+
+void TMainForm::FocusBrowser() {
+  if (WVWindowParent1.Visible() && CheckInternetConnection()) WVWindowParent1.SetFocus();
 }

@@ -23,6 +23,8 @@ void TMainForm::ConnectMenus() {
     PopupMenuSistema.Popup(pointer.X, pointer.Y);
   });
 
+  MenuAbrir.SetOnClick([this] { MenuAbrirClick(); });
+  MenuAcerca.SetOnClick([this] { MenuAcercaClick(); });
   BuscarActualizacion.SetOnClick([this] { BuscarActualizacionClick(); });
   MenuSHA256.SetOnClick([this] { MenuSHA256Click(); });
   MenuReportarProblema.SetOnClick([this] { MenuReportarProblemaClick(); });

@@ -17,6 +17,7 @@ void TMainForm::ConnectTitleBar() {
   LabelMenu.SetOnClick([this] { LabelMenuClick(); });
   LabelMenu.SetOnMouseEnter([this] { LabelMenuMouseEnter(); });
   LabelMenu.SetOnMouseLeave([this] { LabelMenuMouseLeave(); });
+  LabelAyuda.SetOnClick([this] { LabelAyudaClick(); });
   LabelAyuda.SetOnMouseEnter([this] { LabelAyudaMouseEnter(); });
   LabelAyuda.SetOnMouseLeave([this] { LabelAyudaMouseLeave(); });
   LabelMinimize.SetOnClick([this] { LabelMinimizeClick(); });

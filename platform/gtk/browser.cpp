@@ -1,6 +1,7 @@
 #include "platform/browser.h"
 
 #include "platform/gtk/browser_environment.h"
+#include "platform/gtk/browser_view.h"
 #include "platform/gtk/error_page.h"
 
 #include <gtk/gtk.h>
@@ -21,20 +22,6 @@ struct Browser::Creation {
   ~Creation() { g_weak_ref_clear(&host); }
   Creation(const Creation&) = delete;
   Creation& operator=(const Creation&) = delete;
-};
-
-struct Browser::View {
-  gtk::GObjectPtr<WebKitWebView> webView;
-
-  explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
-  ~View() {
-    g_signal_handlers_disconnect_matched(webView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
-    gtk_widget_destroy(GTK_WIDGET(webView.get()));
-  }
-  View(const View&) = delete;
-  View& operator=(const View&) = delete;
-
-  Browser* owner = nullptr;
 };
 
 Browser::Browser(BrowserLoader& loader) : loader_(loader) {}
@@ -100,6 +87,8 @@ void Browser::FinishCreation() {
                      return TRUE;
                    }),
                    this);
+
+  ConnectPageGuards();
 
   if (OnAfterCreated) OnAfterCreated();
   if (!DefaultURL.empty()) webkit_web_view_load_uri(webView, DefaultURL.c_str());

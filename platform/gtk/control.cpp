@@ -188,8 +188,6 @@ void Control::SetHint(std::string_view hint) {
   atk_object_set_name(gtk_widget_get_accessible(widget_), text.c_str());
 }
 
-void Control::SetFocus() { gtk_widget_grab_focus(widget_); }
-
 bool Control::Focused() const { return gtk_widget_has_focus(widget_); }
 
 void Control::SetOnClick(std::function<void()> handler) { StateOf(widget_).onClick = std::move(handler); }

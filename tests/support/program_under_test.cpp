@@ -55,8 +55,8 @@ void ProgramUnderTest::BlockProfileFolder() { std::ofstream(folder_ / "CustomCac
 
 void ProgramUnderTest::StartLoader() { loader_->Start(); }
 
-TMainForm& ProgramUnderTest::CreateMainForm() {
-  form_ = std::make_unique<TMainForm>(*loader_, kShortPauses);
+TMainForm& ProgramUnderTest::CreateMainForm(MainFormSettings settings) {
+  form_ = std::make_unique<TMainForm>(*loader_, settings);
   return *form_;
 }
 

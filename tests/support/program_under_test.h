@@ -25,7 +25,7 @@ class ProgramUnderTest {
   void BlockProfileFolder();
   void StartLoader();
   // Creates the main window (its FormCreate runs).
-  TMainForm& CreateMainForm();
+  TMainForm& CreateMainForm(MainFormSettings settings = kShortPauses);
   TMainForm& Form() { return *form_; }
   platform::BrowserLoader& Loader() { return *loader_; }
 

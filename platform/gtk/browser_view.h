@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/browser.h"
+#include "platform/gtk/glib_handles.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace platform {
+
+// The live browser: its web view and what the program keeps beside it. The web view's signals
+// are connected with the owning Browser as their data and disconnected here.
+struct Browser::View {
+  gtk::GObjectPtr<WebKitWebView> webView;
+  Browser* owner = nullptr;
+
+  bool zoomControlEnabled = true;
+  bool contextMenusEnabled = true;
+  bool acceleratorKeysEnabled = true;
+
+  // Monotonic time (µs) of the last reload after the web process ended; 0 before the first.
+  gint64 lastReloadAfterProcessEnd = 0;
+  gtk::SourceId pendingReload;
+
+  explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
+  ~View() {
+    pendingReload.Remove();
+    g_signal_handlers_disconnect_matched(webView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
+    gtk_widget_destroy(GTK_WIDGET(webView.get()));
+  }
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "page_input.h"
+#include "recording_page.h"
+#include "site_paths.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using testing::Contains;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr std::uint8_t kCtrl = 0x11, kShift = 0x10, kPlusKey = 0xBB, kMinusKey = 0xBD, kKeypadPlus = 0x6B,
+                       kKeypadMinus = 0x6D, kR = 0x52, kF5 = 0x74, kX = 0x58;
+
+// Everything a user would try on the page: zoom keys, Ctrl with the wheel, a pinch, reload
+// keys, a right click; then a plain key, whose arrival means all the rest was dealt with.
+void TryEverything(TMainForm& form) {
+  const std::vector<platform::KeyPress> keys{
+      {kCtrl, true},        {kPlusKey, true},     {kPlusKey, false},     {kShift, true},  {kPlusKey, true},
+      {kPlusKey, false},    {kShift, false},      {kMinusKey, true},     {kMinusKey, false}, {kKeypadPlus, true},
+      {kKeypadPlus, false}, {kKeypadMinus, true}, {kKeypadMinus, false}, {kR, true},      {kR, false},
+      {kCtrl, false},       {kF5, true},          {kF5, false},
+  };
+  form.WVWindowParent1.SetFocus();
+  platform::SendKeyPresses(form.WVWindowParent1, keys);
+  CtrlWheelOverPage(form.WVWindowParent1, true);
+  CtrlWheelOverPage(form.WVWindowParent1, false);
+  PinchPage(form.WVWindowParent1, 2.0);
+  RightClickPage(form.WVWindowParent1);
+  const platform::KeyPress marker[] = {{kX, true}, {kX, false}};
+  platform::SendKeyPresses(form.WVWindowParent1, marker);
+}
+
+TEST(BrowserSettings, AreInPlaceBeforeThePageLoads) {
+  std::vector<bool> atCreation;
+  RecordingPage page(ProgramUnderTest::kShortPauses, [&](TMainForm& form) {
+    form.WVBrowser1.OnAfterCreated = [&form, &atCreation, original = form.WVBrowser1.OnAfterCreated] {
+      original();
+      atCreation = {form.WVBrowser1.ZoomControlEnabled(), form.WVBrowser1.DefaultContextMenusEnabled(),
+                    form.WVBrowser1.DevToolsEnabled(), form.WVBrowser1.BrowserAcceleratorKeysEnabled()};
+    };
+  });
+  EXPECT_EQ(atCreation, std::vector<bool>({false, false, false, false}));
+  EXPECT_EQ(page.Form().WVBrowser1.ZoomFactor(), 1.0);
+  EXPECT_EQ(page.Ask("devicePixelRatio"), "1");
+}
+
+TEST(BrowserSettings, LeaveTheUserNoZoomNoReloadAndNoMenuOfTheBrowser) {
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  ASSERT_TRUE(page.Forget());
+  const unsigned loads = page.Program().Site().RequestCount(demo_site::kPlayerPagePath);
+
+  TryEverything(form);
+  ASSERT_TRUE(page.WaitFor("keyup x trusted")) << testing::PrintToString(page.Seen());
+  // The engine now and then drops a synthesized wheel event that comes before the page has the
+  // pointer; it is sent again until one arrives.
+  const auto wheelSeen = [&] { return std::ranges::count(page.Seen(), "wheel ctrl") > 0; };
+  for (int attempt = 0; attempt < 5 && !ProgramUnderTest::RunUntil(wheelSeen, std::chrono::seconds(1)); ++attempt)
+    CtrlWheelOverPage(form.WVWindowParent1, true);
+  const std::vector<std::string> seen = page.Seen();
+  // Everything reached the page (a reload would have wiped this record) and the page alone.
+  EXPECT_THAT(seen, Contains("keydown F5 trusted"));
+  EXPECT_THAT(seen, Contains("keydown r trusted ctrl"));
+  EXPECT_THAT(seen, Contains("wheel ctrl"));
+  EXPECT_THAT(seen, Contains("contextmenu"));
+  EXPECT_THAT(seen, Not(Contains(StartsWith("scale"))));
+  EXPECT_EQ(page.Program().Site().RequestCount(demo_site::kPlayerPagePath), loads);
+  EXPECT_EQ(form.WVBrowser1.ZoomFactor(), 1.0);
+  EXPECT_EQ(page.Ask("visualViewport.scale"), "1");
+  EXPECT_EQ(page.Ask("devicePixelRatio"), "1");
+  EXPECT_FALSE(PopupMenuShowing());
+}
+
+// The same input with the browser's own settings left as they come: the check above sees the
+// menu when it is not held back. (A pinch made this way does not zoom even then, so the pinch
+// check above can only tell that nothing changed.)
+TEST(BrowserSettings, WithoutThemTheBrowsersMenuOpens) {
+  RecordingPage page(ProgramUnderTest::kShortPauses,
+                     [](TMainForm& form) { form.WVBrowser1.OnAfterCreated = nullptr; });
+  TMainForm& form = page.Form();
+  ASSERT_TRUE(page.Forget());
+  TryEverything(form);
+  ASSERT_TRUE(page.WaitFor("keyup x trusted")) << testing::PrintToString(page.Seen());
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return PopupMenuShowing(); }, std::chrono::seconds(5)));
+}
+
+}  // namespace

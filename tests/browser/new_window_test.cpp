@@ -1,0 +1,45 @@
+#include "default_browser_recorder.h"
+#include "recording_page.h"
+#include "site_paths.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+namespace {
+
+using testing::UnorderedElementsAre;
+
+unsigned WindowCount() {
+  GList* windows = gtk_window_list_toplevels();
+  const unsigned count = g_list_length(windows);
+  g_list_free(windows);
+  return count;
+}
+
+// Web addresses asked for in a new window go to the user's browser; other addresses are refused;
+// the program opens no window and its page stays where it is.
+TEST(NewWindowRequests, OpenWebAddressesInTheDefaultBrowserAndRefuseTheRest) {
+  DefaultBrowserRecorder defaultBrowser;
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  const unsigned windows = WindowCount();
+  const unsigned loads = page.Program().Site().RequestCount(demo_site::kPlayerPagePath);
+
+  for (const char* address : {"https://localhost:9/ayuda", "javascript:note('javascript')", "file:///etc/hostname",
+                              "data:text/html,<p>datos</p>", "http://localhost:9/inicio"})
+    form.WVBrowser1.ExecuteScript(std::string("window.open(\"") + address + "\", \"_blank\");");
+
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return defaultBrowser.OpenedAddresses().size() >= 2; }))
+      << testing::PrintToString(defaultBrowser.OpenedAddresses());
+  // The refused ones had their turn before the last address arrived; give a late one a moment.
+  EXPECT_EQ(page.Ask("'done'"), "done");
+  EXPECT_THAT(defaultBrowser.OpenedAddresses(),
+              UnorderedElementsAre("https://localhost:9/ayuda", "http://localhost:9/inicio"));
+  EXPECT_EQ(WindowCount(), windows);
+  EXPECT_EQ(page.Program().Site().RequestCount(demo_site::kPlayerPagePath), loads);
+  EXPECT_EQ(form.WVBrowser1.DocumentTitle(), "answer done") << "the page's own script did not run javascript:";
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "page_input.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+namespace {
+
+struct GdkEventFree {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
+
+constexpr double kX = 60;
+constexpr double kY = 60;
+
+GtkWidget* PageWidget(const platform::Control& host) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(host.Widget()));
+  GtkWidget* page = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
+  g_list_free(children);
+  return page;
+}
+
+guint32 Now() { return static_cast<guint32>(g_get_monotonic_time() / 1000); }
+
+// A new event of `type` over the page, from the pointer.
+GdkEventPtr PointerEvent(const platform::Control& host, GdkEventType type) {
+  GtkWidget* page = PageWidget(host);
+  if (page == nullptr) return nullptr;
+  GdkWindow* window = gtk_widget_get_window(page);
+  GdkEventPtr event(gdk_event_new(type));
+  event->any.window = GDK_WINDOW(g_object_ref(window));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+  gdk_event_set_device(event.get(), pointer);
+  gdk_event_set_source_device(event.get(), pointer);
+  return event;
+}
+
+void Put(GdkEventPtr event) {
+  if (event) gdk_event_put(event.get());
+}
+
+void Click(const platform::Control& host, guint button, GdkModifierType buttonMask) {
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEventPtr event = PointerEvent(host, type);
+    if (!event) return;
+    event->button.time = Now();
+    event->button.x = kX;
+    event->button.y = kY;
+    event->button.button = button;
+    if (type == GDK_BUTTON_RELEASE) event->button.state = buttonMask;
+    Put(std::move(event));
+  }
+}
+
+}  // namespace
+
+void RightClickPage(const platform::Control& host) { Click(host, GDK_BUTTON_SECONDARY, GDK_BUTTON3_MASK); }
+
+void CtrlWheelOverPage(const platform::Control& host, bool up) {
+  GdkEventPtr event = PointerEvent(host, GDK_SCROLL);
+  if (!event) return;
+  event->scroll.time = Now();
+  event->scroll.x = kX;
+  event->scroll.y = kY;
+  event->scroll.state = GDK_CONTROL_MASK;
+  event->scroll.direction = up ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
+  Put(std::move(event));
+}
+
+void PinchPage(const platform::Control& host, double scale) {
+  const GdkTouchpadGesturePhase phases[] = {GDK_TOUCHPAD_GESTURE_PHASE_BEGIN, GDK_TOUCHPAD_GESTURE_PHASE_UPDATE,
+                                            GDK_TOUCHPAD_GESTURE_PHASE_UPDATE, GDK_TOUCHPAD_GESTURE_PHASE_END};
+  double step = 1.0;
+  for (GdkTouchpadGesturePhase phase : phases) {
+    GdkEventPtr event = PointerEvent(host, GDK_TOUCHPAD_PINCH);
+    if (!event) return;
+    if (phase == GDK_TOUCHPAD_GESTURE_PHASE_UPDATE) step = step == 1.0 ? (1.0 + scale) / 2 : scale;
+    event->touchpad_pinch.time = Now();
+    event->touchpad_pinch.phase = phase;
+    event->touchpad_pinch.n_fingers = 2;
+    event->touchpad_pinch.x = kX;
+    event->touchpad_pinch.y = kY;
+    event->touchpad_pinch.scale = step;
+    Put(std::move(event));
+  }
+}
+
+bool PopupMenuShowing() {
+  bool showing = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+    if (gtk_widget_get_mapped(GTK_WIDGET(item->data)) && child != nullptr && GTK_IS_MENU(child)) showing = true;
+  }
+  g_list_free(windows);
+  return showing;
+}

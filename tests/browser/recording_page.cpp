@@ -1,0 +1,76 @@
+#include "recording_page.h"
+
+#include "site_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char kPage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>listo</title>
+<script>
+const seen = [];
+function note(entry) { seen.push(entry); document.title = seen.join('|'); }
+function forget() { seen.length = 0; document.title = 'listo'; }
+for (const type of ['keydown', 'keyup'])
+  addEventListener(type, e => note([type, e.key, e.isTrusted ? 'trusted' : 'untrusted', e.ctrlKey ? 'ctrl' : ''].join(' ').trim()), true);
+addEventListener('contextmenu', () => note('contextmenu'));
+addEventListener('wheel', e => note('wheel' + (e.ctrlKey ? ' ctrl' : '')), {passive: true});
+addEventListener('focus', () => note('focus'));
+visualViewport.addEventListener('resize', () => note('scale ' + visualViewport.scale));
+new MutationObserver(() => note('filter ' + document.documentElement.style.filter))
+  .observe(document.documentElement, {attributes: true, attributeFilter: ['style']});
+</script></head>
+<body style="height: 3000px"><p>Página de prueba</p></body></html>
+)";
+
+}  // namespace
+
+RecordingPage::RecordingPage(MainFormSettings settings, const std::function<void(TMainForm&)>& prepare) {
+  program_.Site().SetPage(demo_site::kPlayerPagePath, {kPage, "text/html; charset=utf-8", {}, 200});
+  program_.SetOnline(true);
+  program_.StartLoader();
+  form_ = &program_.CreateMainForm(settings);
+  if (prepare) prepare(*form_);
+  form_->Form.Show();
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form_->WVBrowser1.DocumentTitle() == kEmptyTitle; }))
+      << "the page did not load: " << form_->WVBrowser1.DocumentTitle();
+}
+
+std::vector<std::string> RecordingPage::Seen() const {
+  const std::string title = form_->WVBrowser1.DocumentTitle();
+  std::vector<std::string> entries;
+  if (title == kEmptyTitle || title.empty()) return entries;
+  std::string::size_type start = 0;
+  while (true) {
+    const auto end = title.find('|', start);
+    entries.push_back(title.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return entries;
+}
+
+bool RecordingPage::WaitFor(std::string_view entry) {
+  return ProgramUnderTest::RunUntil([&] {
+    const auto entries = Seen();
+    return !entries.empty() && entries.back() == entry;
+  });
+}
+
+bool RecordingPage::Forget() {
+  form_->WVBrowser1.ExecuteScript("forget();");
+  return ProgramUnderTest::RunUntil([&] { return form_->WVBrowser1.DocumentTitle() == kEmptyTitle; });
+}
+
+std::string RecordingPage::Ask(std::string_view expression) {
+  form_->WVBrowser1.ExecuteScript("note('answer ' + (" + std::string(expression) + "));");
+  std::string answer;
+  ProgramUnderTest::RunUntil([&] {
+    const auto entries = Seen();
+    if (entries.empty() || !entries.back().starts_with("answer ")) return false;
+    answer = entries.back().substr(7);
+    return true;
+  });
+  return answer;
+}
