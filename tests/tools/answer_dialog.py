@@ -11,6 +11,8 @@ import time
 
 import pyatspi
 
+from process_windows import process_windows
+
 DIALOG_ROLES = {pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT}
 
 
@@ -27,18 +29,9 @@ def descendants(node, depth=0):
 
 
 def find_dialog(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        try:
-            if app is None or app.get_process_id() != pid:
-                continue
-        except Exception:
-            continue
-        for window_index in range(app.childCount):
-            window = app.getChildAtIndex(window_index)
-            if window is not None and window.getRole() in DIALOG_ROLES and window.getState().contains(pyatspi.STATE_SHOWING):
-                return window
+    for window in process_windows(pid):
+        if window.getRole() in DIALOG_ROLES:
+            return window
     return None
 
 

@@ -13,29 +13,14 @@ import time
 
 import pyatspi
 
-
-def showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return False
+from process_windows import process_windows, showing
 
 
 def find_menu(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        try:
-            if app is None or app.get_process_id() != pid:
-                continue
-        except Exception:
-            continue
-        for window in app:
-            if window is None or not showing(window):
-                continue
-            for child in window:
-                if child is not None and child.getRole() == pyatspi.ROLE_MENU and showing(child):
-                    return child
+    for window in process_windows(pid):
+        for child in window:
+            if child is not None and child.getRole() == pyatspi.ROLE_MENU and showing(child):
+                return child
     return None
 
 
