@@ -46,6 +46,8 @@ class TMainForm {
   void LabelAyudaClick();
   void MenuAbrirClick();
   void MenuAcercaClick();
+  void MenuHistorialClick();
+  void MenuCerrarHistorialClick();
 
   // Title bar, caption buttons and menus
   void CaptionFormMouseDown(platform::TMouseButton Button);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +16,14 @@ class BrowserLoader;
 
 // The title of the page shown when a page cannot be loaded.
 inline constexpr char kErrorPageTitle[] = "No se puede acceder a esta página";
+
+// One row of the download list as it shows: the file's name, the progress bar's fraction
+// (0 to 1) and the state text.
+struct DownloadListRow {
+  std::string fileName;
+  double progress = 0;
+  std::string state;
+};
 
 // An embedded web browser living in a host control of a form, created on the loader's shared
 // environment. Until it has been created every operation on it does nothing.
@@ -70,6 +79,14 @@ class Browser {
   // within it reloads once the interval has passed, so the page never stays blank.
   // Zero leaves the page as it is.
   std::chrono::milliseconds ReloadAfterProcessEndInterval{0};
+  // Show or hide the list of the downloads of every browser of the program, above this
+  // browser's window. Both do nothing while the browser does not exist.
+  void OpenDefaultDownloadDialog();
+  void CloseDefaultDownloadDialog();
+  // The download list is on the screen; false while the browser does not exist.
+  bool DefaultDownloadDialogOpen() const;
+  // What the download list shows, oldest download first; empty while the browser does not exist.
+  std::vector<DownloadListRow> DefaultDownloadDialogRows() const;
 
   std::function<void()> OnAfterCreated;
   std::function<void(std::int32_t errorCode, const std::string& errorMessage)> OnInitializationError;
@@ -82,6 +99,7 @@ class Browser {
   void ConnectPageGuards();
   void WebProcessEnded();
   void ReloadPage();
+  NativeWidget* ViewWidget() const;
 
   BrowserLoader& loader_;
   const Browser* processSibling_ = nullptr;

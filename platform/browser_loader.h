@@ -20,6 +20,9 @@ class BrowserLoader {
   // that the system does not trust. Call before Start().
   void TrustCertificateForHost(std::string_view certificatePem, std::string_view host);
 
+  // Downloads are saved in this folder instead of the user's download folder. Any time.
+  void SetDownloadFolder(std::string folder);
+
   void Start();
 
   const std::string& UserDataFolder() const { return userDataFolder_; }
@@ -41,6 +44,7 @@ class BrowserLoader {
   std::string userDataFolder_;
   std::string trustedCertificatePem_;
   std::string trustedHost_;
+  std::string downloadFolder_;
   std::string errorMessage_;
   bool started_ = false;
   std::unique_ptr<Environment> environment_;

@@ -102,4 +102,6 @@ std::string Browser::DocumentTitle() const {
   return title != nullptr ? title : "";
 }
 
+NativeWidget* Browser::ViewWidget() const { return view_ ? GTK_WIDGET(view_->webView.get()) : nullptr; }
+
 }  // namespace platform

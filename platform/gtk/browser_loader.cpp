@@ -21,6 +21,11 @@ void BrowserLoader::TrustCertificateForHost(std::string_view certificatePem, std
   trustedHost_ = host;
 }
 
+void BrowserLoader::SetDownloadFolder(std::string folder) {
+  downloadFolder_ = std::move(folder);
+  if (environment_) environment_->downloads->SetFolder(downloadFolder_);
+}
+
 void BrowserLoader::Start() {
   if (started_) return;
   started_ = true;
@@ -75,6 +80,8 @@ void BrowserLoader::CreateEnvironment() {
     webkit_web_context_allow_tls_certificate_for_host(environment->context.get(), certificate.get(),
                                                       trustedHost_.c_str());
   }
+  environment->downloads = std::make_unique<gtk::Downloads>(environment->context.get());
+  environment->downloads->SetFolder(downloadFolder_);
   environment_ = std::move(environment);
 }
 

@@ -27,11 +27,15 @@ std::uint16_t PortOf(std::string_view hostAndPort) {
 }  // namespace
 
 ProgramUnderTest::ProgramUnderTest(bool trustSiteCertificate)
-    : folder_(MakeTemporaryFolder()), site_(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY) {
+    : folder_(MakeTemporaryFolder()),
+      downloadFolder_(folder_ / "usuario" / "Descargas"),
+      site_(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY) {
   platform::SetApplicationTitle(kApplicationTitle);
   platform::InitializeApplication();
   site_.StartHttps(PortOf(built_in::VendorHost));
   loader_ = std::make_unique<platform::BrowserLoader>((folder_ / "CustomCache").string());
+  std::filesystem::create_directories(downloadFolder_);
+  loader_->SetDownloadFolder(downloadFolder_.string());
   if (trustSiteCertificate)
     loader_->TrustCertificateForHost(built_in::TrustedCertificatePem, HostWithoutPort(built_in::VendorHost));
 }

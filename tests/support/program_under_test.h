@@ -28,6 +28,11 @@ class ProgramUnderTest {
   TMainForm& CreateMainForm(MainFormSettings settings = kShortPauses);
   TMainForm& Form() { return *form_; }
   platform::BrowserLoader& Loader() { return *loader_; }
+  // Where the browsers save downloads: an empty folder of the test's own, never the user's,
+  // two levels inside TestFolder().
+  const std::filesystem::path& DownloadFolder() const { return downloadFolder_; }
+  // The test's own folder, removed at the end: the profile and the download folder live in it.
+  const std::filesystem::path& TestFolder() const { return folder_; }
 
   // Runs the event loop until `done`; false when it did not happen within the limit.
   static bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
@@ -37,6 +42,7 @@ class ProgramUnderTest {
 
  private:
   std::filesystem::path folder_;
+  std::filesystem::path downloadFolder_;
   demo_site::DemoVendorSite site_;
   std::unique_ptr<platform::BrowserLoader> loader_;
   std::unique_ptr<TMainForm> form_;
