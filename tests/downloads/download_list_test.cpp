@@ -6,9 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -139,6 +143,30 @@ TEST_F(Download, WithoutAUsableFolderIsStoppedAndSaysWhy) {
   EXPECT_EQ(rows[0].fileName, "informe.txt");
   EXPECT_THAT(rows[0].state, testing::StartsWith("Error: no se pudo abrir la carpeta de descargas"));
   EXPECT_THAT(FilesBelow(program_.TestFolder()), ElementsAre("usuario/archivo"));
+}
+
+TEST_F(Download, ListClosedByTheWindowManagerIsOnlyHiddenAndKeepsItsRows) {
+  ServePageThatDownloads(program_.Site(), demo_site::kSampleDownloadPath);
+  TMainForm& form = Start();
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return Finished(form.WVBrowser1); }));
+  ASSERT_TRUE(form.WVBrowser1.DefaultDownloadDialogOpen());
+
+  // The user closes the list as any window: the window manager's close command (Alt+F4).
+  int closeStatus = -1;
+  std::thread user([&closeStatus] {
+    const std::string command = std::string("bash '") + QUELVO_CLOSE_WINDOW_SCRIPT + "' " +
+                                std::to_string(getpid()) + " 'Historial de descargas'";
+    closeStatus = std::system(command.c_str());
+  });
+  const bool hidden = ProgramUnderTest::RunUntil([&] { return !form.WVBrowser1.DefaultDownloadDialogOpen(); });
+  user.join();
+  ASSERT_TRUE(hidden) << "close_window.sh status " << closeStatus;
+
+  form.MenuHistorialClick();
+  EXPECT_TRUE(form.WVBrowser1.DefaultDownloadDialogOpen());
+  const auto rows = form.WVBrowser1.DefaultDownloadDialogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].fileName, "ejemplo.txt");
 }
 
 struct CommandCase {
