@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -152,15 +153,20 @@ TEST_F(Download, ListClosedByTheWindowManagerIsOnlyHiddenAndKeepsItsRows) {
   ASSERT_TRUE(form.WVBrowser1.DefaultDownloadDialogOpen());
 
   // The user closes the list as any window: the window manager's close command (Alt+F4).
-  int closeStatus = -1;
-  std::thread user([&closeStatus] {
+  // The event loop keeps running meanwhile, so that the list's hiding reaches the screen.
+  std::atomic<int> closeStatus = -1;
+  std::atomic<bool> closeDone = false;
+  std::thread user([&] {
     const std::string command = std::string("bash '") + QUELVO_CLOSE_WINDOW_SCRIPT + "' " +
                                 std::to_string(getpid()) + " 'Historial de descargas'";
     closeStatus = std::system(command.c_str());
+    closeDone = true;
   });
-  const bool hidden = ProgramUnderTest::RunUntil([&] { return !form.WVBrowser1.DefaultDownloadDialogOpen(); });
+  const bool finished = ProgramUnderTest::RunUntil([&] { return closeDone.load(); });
   user.join();
-  ASSERT_TRUE(hidden) << "close_window.sh status " << closeStatus;
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(closeStatus, 0);
+  ASSERT_FALSE(form.WVBrowser1.DefaultDownloadDialogOpen());
 
   form.MenuHistorialClick();
   EXPECT_TRUE(form.WVBrowser1.DefaultDownloadDialogOpen());

@@ -17,6 +17,13 @@ while [ -z "$window" ]; do
   sleep 0.1
 done
 
-xdotool windowactivate --sync "$window" || exit 1
-[ "$(xdotool getactivewindow)" = "$window" ] || { echo "the window manager did not activate \"$title\"" >&2; exit 1; }
-xdotool key alt+F4
+visible() { xwininfo -id "$window" 2>/dev/null | grep -q "Map State: IsViewable"; }
+
+# A busy machine may lose the first key press to a focus change: try again while it stays open.
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  if [ "$(xdotool getactivewindow)" = "$window" ]; then xdotool key alt+F4; fi
+  for _ in $(seq 30); do visible || exit 0; sleep 0.1; done
+done
+echo "the window \"$title\" stayed open" >&2
+exit 1
