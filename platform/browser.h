@@ -79,6 +79,7 @@ class Browser {
   // within it reloads once the interval has passed, so the page never stays blank.
   // Zero leaves the page as it is.
   std::chrono::milliseconds ReloadAfterProcessEndInterval{0};
+
   // Show or hide the list of the downloads of every browser of the program, above this
   // browser's window. Both do nothing while the browser does not exist.
   void OpenDefaultDownloadDialog();

@@ -25,6 +25,8 @@ void TMainForm::ConnectMenus() {
 
   MenuAbrir.SetOnClick([this] { MenuAbrirClick(); });
   MenuAcerca.SetOnClick([this] { MenuAcercaClick(); });
+  MenuHistorial.SetOnClick([this] { MenuHistorialClick(); });
+  MenuCerrarHistorial.SetOnClick([this] { MenuCerrarHistorialClick(); });
   BuscarActualizacion.SetOnClick([this] { BuscarActualizacionClick(); });
   MenuSHA256.SetOnClick([this] { MenuSHA256Click(); });
   MenuReportarProblema.SetOnClick([this] { MenuReportarProblemaClick(); });

@@ -1,6 +1,8 @@
 #include "program_under_test.h"
 #include "site_paths.h"
 
+#include <gtk/gtk.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,9 @@ void PrintTo(const CommandCase& commandCase, std::ostream* out) { *out << comman
 
 class DownloadListCommands : public testing::TestWithParam<CommandCase> {};
 
+// As a click on the item of the open menu does.
+void Choose(const platform::MenuItem& item) { gtk_menu_item_activate(GTK_MENU_ITEM(item.Widget())); }
+
 TEST_P(DownloadListCommands, OpenAndCloseTheListOnlyOnlineWithTheHostShown) {
   const CommandCase& c = GetParam();
   ProgramUnderTest program;
@@ -200,12 +205,12 @@ TEST_P(DownloadListCommands, OpenAndCloseTheListOnlyOnlineWithTheHostShown) {
 
   program.SetOnline(c.onlineAtClick);
   const unsigned probesBefore = program.Site().ProbeConnectionCount();
-  form.MenuHistorialClick();
+  Choose(form.MenuHistorial);
   EXPECT_EQ(form.WVBrowser1.DefaultDownloadDialogOpen(), c.acts);
 
   form.WVBrowser1.OpenDefaultDownloadDialog();
   EXPECT_EQ(form.WVBrowser1.DefaultDownloadDialogOpen(), c.browserCreated);
-  form.MenuCerrarHistorialClick();
+  Choose(form.MenuCerrarHistorial);
   EXPECT_EQ(form.WVBrowser1.DefaultDownloadDialogOpen(), c.browserCreated && !c.acts);
 
   // Refused probes leave no count; those that connect show one probe per command, none while
