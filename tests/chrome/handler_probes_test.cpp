@@ -42,6 +42,8 @@ const HandlerCall kHandlers[] = {
     {"LabelAyudaClick", [](TMainForm& f) { f.LabelAyudaClick(); }, 1},
     {"MenuAbrirClick", [](TMainForm& f) { f.MenuAbrirClick(); }, 1},
     {"MenuAcercaClick", [](TMainForm& f) { f.MenuAcercaClick(); }, 1},
+    {"MenuHistorialClick", [](TMainForm& f) { f.MenuHistorialClick(); }, 1},
+    {"MenuCerrarHistorialClick", [](TMainForm& f) { f.MenuCerrarHistorialClick(); }, 1},
     {"MenuReportarProblemaClick", [](TMainForm& f) { f.MenuReportarProblemaClick(); }, 0},
     {"PnlBottomMouseDown", [](TMainForm& f) { f.PnlBottomMouseDown(kRight); }, 0},
     {"PnlBottomMouseMove", [](TMainForm& f) { f.PnlBottomMouseMove(); }, 0},
