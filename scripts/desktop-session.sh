@@ -18,14 +18,15 @@ trap cleanup EXIT
 
 log_dir=$(mktemp -d "${TMPDIR:-/tmp}/quelvo-session-XXXXXX")
 
-# A free display number.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$log_dir/xvfb.log" 2>&1 &
+# The X server takes a free display number itself and says which, so that sessions started at
+# the same moment never share one.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$log_dir/display" >"$log_dir/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY=":$display"
+for _ in $(seq 100); do [ -s "$log_dir/display" ] && break; sleep 0.1; done
+[ -s "$log_dir/display" ] || { echo "the virtual X server did not start"; cat "$log_dir/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$log_dir/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "the virtual X server did not start"; cat "$log_dir/xvfb.log"; exit 1; }
+xdpyinfo >/dev/null 2>&1 || { echo "the virtual X server did not answer"; cat "$log_dir/xvfb.log"; exit 1; }
 
 openbox >"$log_dir/openbox.log" 2>&1 &
 pids+=($!)
