@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# A second start of the built program from the same folder, while the first runs, hands over:
+# it ends with status 0 at once, the first copy's browser profile stays as it was, and the
+# first copy's window comes to the front. Without a session bus both starts run alone.
+set -euo pipefail
+player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
+work=$(mktemp -d)
+profile="$(dirname "$(realpath "$player")")/CustomCache"
+players=()
+cleanup() {
+  kill "${players[@]}" "${site_pid:-}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -f "$profile/second-start-marker"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$site" --https-port "$https_port" --probe-port "$probe_port" \
+  --cert "$certificates/localhost-cert.pem" --key "$certificates/localhost-key.pem" >"$work/site.log" 2>&1 &
+site_pid=$!
+for _ in $(seq 100); do grep -q '^ready' "$work/site.log" && break; sleep 0.1; done
+grep -q '^ready' "$work/site.log" || { cat "$work/site.log"; exit 1; }
+
+# Starts the player in the background; its pid lands in `players`.
+start_player() {
+  "$player" >"$work/player-$1.log" 2>&1 &
+  players+=($!)
+}
+
+# Waits for the visible window of process $1 that shows the vendor's page; prints its id.
+page_window() {
+  local window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --pid "$1" --name '^Quelvo Player - Demostración$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    kill -0 "$1" 2>/dev/null || { echo "player $1 ended early" >&2; cat "$work"/player-*.log >&2; return 1; }
+    sleep 0.1
+  done
+  echo "player $1 showed no page" >&2
+  return 1
+}
+
+running_players() { pgrep -c -x -f -- "$player" || true; }
+
+# --- With the session bus: the second start hands over.
+start_player first
+first=${players[0]}
+window=$(page_window "$first")
+touch "$profile/second-start-marker"
+# Another window in front of it: the first copy's window goes to the task bar.
+xdotool windowminimize --sync "$window"
+[ "$(xdotool getactivewindow 2>/dev/null || true)" != "$window" ] || { echo "the window is still active"; exit 1; }
+
+status=0
+timeout 10 "$player" >"$work/player-second.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { echo "the second start ended with status $status"; cat "$work/player-second.log"; exit 1; }
+echo "the second start ended with status 0"
+
+active=""
+for _ in $(seq 100); do
+  active=$(xdotool getactivewindow 2>/dev/null || true)
+  [ "$active" = "$window" ] && break
+  sleep 0.1
+done
+[ "$active" = "$window" ] || { echo "the first copy's window did not come forward (active: $active)"; exit 1; }
+echo "the first copy's window is active again"
+
+[ -e "$profile/second-start-marker" ] || { echo "the second start touched the profile"; exit 1; }
+[ "$(running_players)" -eq 1 ] || { echo "$(running_players) players run"; exit 1; }
+kill -0 "$first" || { echo "the first copy ended"; exit 1; }
+echo "one player runs, its profile untouched"
+
+kill "$first"
+wait "$first" 2>/dev/null || true
+players=()
+
+# --- Without a session bus: each start runs alone, as both did before.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+start_player alone-1
+start_player alone-2
+page_window "${players[0]}" >/dev/null
+page_window "${players[1]}" >/dev/null
+[ "$(running_players)" -eq 2 ] || { echo "$(running_players) players run without a session bus"; exit 1; }
+echo "without a session bus both starts run"
