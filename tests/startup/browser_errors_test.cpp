@@ -1,5 +1,6 @@
 #include "dialog_answerer.h"
 #include "dialog_watch.h"
+#include "probe_attempts.h"
 #include "program_under_test.h"
 
 #include <gmock/gmock.h>
@@ -23,6 +24,8 @@ using testing::Not;
 
 enum class Handler { MainBrowser, UpdateBrowser };
 
+void PrintTo(Handler handler, std::ostream* out) { *out << (handler == Handler::MainBrowser ? "main" : "update"); }
+
 class BrowserCreationError : public testing::TestWithParam<std::tuple<Handler, bool, bool>> {};
 
 // Either browser's creation error is told only while the web application is shown and the
@@ -34,7 +37,7 @@ TEST_P(BrowserCreationError, IsToldOnlyWhenTheHostIsShownAndOnline) {
   TMainForm& form = program.CreateMainForm();
   form.WVWindowParent1.SetVisible(hostVisible);
   program.SetOnline(online);
-  const unsigned probesBefore = program.Site().ProbeConnectionCount();
+  const ProbeAttempts probes;
 
   const std::string text = "No se pudo crear el navegador (prueba).";
   std::optional<DialogAnswerer> answerer;
@@ -56,7 +59,7 @@ TEST_P(BrowserCreationError, IsToldOnlyWhenTheHostIsShownAndOnline) {
   } else {
     EXPECT_THAT(unexpectedDialogs->Seen(), IsEmpty());
   }
-  EXPECT_EQ(program.Site().ProbeConnectionCount() - probesBefore, unsigned(hostVisible && online));
+  EXPECT_EQ(probes.Count(), unsigned(hostVisible)) << "the probe is asked only while the host is shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrowserCreationError,
