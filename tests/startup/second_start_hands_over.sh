@@ -15,11 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$site" --https-port "$https_port" --probe-port "$probe_port" \
-  --cert "$certificates/localhost-cert.pem" --key "$certificates/localhost-key.pem" >"$work/site.log" 2>&1 &
-site_pid=$!
-for _ in $(seq 100); do grep -q '^ready' "$work/site.log" && break; sleep 0.1; done
-grep -q '^ready' "$work/site.log" || { cat "$work/site.log"; exit 1; }
+source "$(dirname "$0")/demo_site.sh"
+start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
 
 # Starts the player in the background; its pid lands in `players`.
 start_player() {
