@@ -8,7 +8,7 @@ work=$(mktemp -d)
 profile="$(dirname "$(realpath "$player")")/CustomCache"
 players=()
 cleanup() {
-  kill "${players[@]}" "${site_pid:-}" 2>/dev/null || true
+  kill "${players[@]}" "${other_pid:-}" "${site_pid:-}" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -f "$profile/second-start-marker"
   rm -rf "$work"
@@ -44,9 +44,14 @@ start_player first
 first=${players[0]}
 window=$(page_window "$first")
 touch "$profile/second-start-marker"
-# Another window in front of it: the first copy's window goes to the task bar.
-xdotool windowminimize --sync "$window"
-[ "$(xdotool getactivewindow 2>/dev/null || true)" != "$window" ] || { echo "the window is still active"; exit 1; }
+# The user turns to another program's window.
+xmessage -name other-program -title "Otro programa" "Otro programa" &
+other_pid=$!
+other=""
+for _ in $(seq 100); do other=$(xdotool search --onlyvisible --name '^Otro programa$' 2>/dev/null | head -n1 || true); [ -n "$other" ] && break; sleep 0.1; done
+[ -n "$other" ] || { echo "the other program's window did not open"; exit 1; }
+xdotool windowactivate --sync "$other"
+[ "$(xdotool getactivewindow)" = "$other" ] || { echo "the other program's window is not active"; exit 1; }
 
 status=0
 timeout 10 "$player" >"$work/player-second.log" 2>&1 || status=$?
@@ -60,15 +65,17 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$active" = "$window" ] || { echo "the first copy's window did not come forward (active: $active)"; exit 1; }
-echo "the first copy's window is active again"
+top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[#,] //')
+[ "$((top))" -eq "$window" ] || { echo "the first copy's window is not on top (top: $top)"; exit 1; }
+echo "the first copy's window is active again, on top"
 
 [ -e "$profile/second-start-marker" ] || { echo "the second start touched the profile"; exit 1; }
 [ "$(running_players)" -eq 1 ] || { echo "$(running_players) players run"; exit 1; }
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 echo "one player runs, its profile untouched"
 
-kill "$first"
-wait "$first" 2>/dev/null || true
+kill "$first" "$other_pid"
+wait "$first" "$other_pid" 2>/dev/null || true
 players=()
 
 # --- Without a session bus: each start runs alone, as both did before.
