@@ -1,5 +1,7 @@
 #include "platform/file_digest.h"
 
+#include "platform/posix/file_descriptor.h"
+
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -13,22 +15,6 @@
 
 namespace platform {
 namespace {
-
-class OpenFile {
- public:
-  explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-
-  int Get() const { return descriptor_; }
-  bool IsOpen() const { return descriptor_ >= 0; }
-
- private:
-  int descriptor_;
-};
 
 struct FreeDigestContext {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
@@ -52,7 +38,7 @@ bool SomethingBesidesAFolderIsAt(const std::string& path) {
 
 FileSha256 HashFileSha256(const std::string& path) {
   // Not blocking: opening a pipe would otherwise wait for a writer before it can be refused.
-  const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!file.IsOpen()) {
     const int error = errno;
     if (!SomethingBesidesAFolderIsAt(path)) return NoFileAtPath{};
