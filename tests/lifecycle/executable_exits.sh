@@ -19,14 +19,7 @@ start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
 "$player" >"$work/player.log" 2>&1 &
 player_pid=$!
 
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --pid "$player_pid" --name '^Quelvo Player - Demostración$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$player_pid" 2>/dev/null || { echo "the player ended early"; cat "$work/player.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "the player showed no page"; exit 1; }
+window=$(page_window "$player_pid")
 [ -d "$profile" ] || { echo "the browsers wrote no profile folder"; exit 1; }
 
 # Asks the window manager to close the window and answers the question with $1.

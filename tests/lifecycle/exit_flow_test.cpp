@@ -176,6 +176,15 @@ void PressAltF4InThePage(TMainForm& form) {
   ASSERT_TRUE(desktop::Xdotool("key alt+F4"));
 }
 
+void ExpectOneQuestionAnsweredNo(RecordingPage& page, const ExitQuestions& questions, DialogAnswerer& answerer) {
+  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  RunQuietly(500ms);
+  EXPECT_EQ(questions.Count(), 1u);
+  EXPECT_FALSE(page.Form().TimerExitApp.Enabled());
+  EXPECT_TRUE(page.Form().Form.IsShowing());
+}
+
 TEST(AltF4, TakenByTheWindowManagerAsksOnce) {
   if (!WindowManagerBindsAltF4()) GTEST_SKIP() << "the window manager here does not bind Alt+F4";
   RecordingPage page;
@@ -189,12 +198,7 @@ TEST(AltF4, TakenByTheWindowManagerAsksOnce) {
     PressAltF4InThePage(form);
     ProgramUnderTest::RunUntil([&] { return questions.Count() > 0; }, 3s);
   }
-  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
-  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
-  RunQuietly(500ms);
-  EXPECT_EQ(questions.Count(), 1u);
-  EXPECT_FALSE(form.TimerExitApp.Enabled());
-  EXPECT_TRUE(form.Form.IsShowing());
+  ExpectOneQuestionAnsweredNo(page, questions, answerer);
 }
 
 TEST(AltF4, ReachingThePageAsksOnce) {
@@ -211,12 +215,7 @@ TEST(AltF4, ReachingThePageAsksOnce) {
     std::cout << "Alt+F4 reached no handler: the exit timer is armed by the test\n";
     form.TimerExitApp.SetEnabled(true);
   }
-  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
-  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
-  RunQuietly(500ms);
-  EXPECT_EQ(questions.Count(), 1u);
-  EXPECT_FALSE(form.TimerExitApp.Enabled());
-  EXPECT_TRUE(form.Form.IsShowing());
+  ExpectOneQuestionAnsweredNo(page, questions, answerer);
 }
 
 }  // namespace
