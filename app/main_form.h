@@ -19,6 +19,8 @@ struct MainFormSettings {
   unsigned TimerExitAppInterval = 100;
   // The least time between two reloads of the page after its web process ended.
   unsigned BrowserReloadAfterProcessEndInterval = 10000;
+  // The farewell notice's time on the screen before the program ends.
+  unsigned FarewellPauseMilliseconds = 500;
 };
 
 // The program's main window. Its handlers are defined in the folders of their subsystems.
@@ -73,9 +75,14 @@ class TMainForm {
   void PnlRightMouseMove();
 
   // Exit flow
+  void ConfirmExit();
+  void ShowFarewellNotice();
   void LabelCloseClick();
   void MenuSalirClick();
   void MenuSistemaSalirClick();
+  void FormCloseQuery(bool& CanClose);
+  void FormClose();
+  void TimerExitAppTimer();
 
   // Window states and full screen
   void LabelMaximizeClick();
@@ -135,6 +142,7 @@ class TMainForm {
   void ConnectTitleBar();
   void ConnectMenus();
   void ConnectTrayIcon();
+  void ConnectExitFlow();
 
   void ReportInitializationError(const std::string& aErrorMessage);
 

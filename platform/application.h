@@ -16,7 +16,8 @@ void SetApplicationTitle(std::string_view title);
 std::string ApplicationTitle();
 
 // Shows the main form (its OnShow runs before it reaches the screen) and runs the event loop
-// until TerminateApplication.
+// until TerminateApplication, or until the main form closes after a close request it allowed.
+// The event loop ends once the handler running at the time has returned.
 void RunApplication(Form& mainForm);
 void TerminateApplication();
 

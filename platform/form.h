@@ -53,10 +53,17 @@ class Form {
   void BeginResizeDrag(TWindowEdge edge);
 
   std::function<void()> OnShow;
+  // A close request of the window system (the window manager's close command or keys, a task
+  // bar's close item): OnCloseQuery decides with CanClose, which starts true. Only when the
+  // window may close does OnClose run and the window hide; a close request never destroys it.
+  std::function<void(bool& CanClose)> OnCloseQuery;
+  std::function<void()> OnClose;
 
   NativeWidget* Window() const;
 
  private:
+  void CloseRequested();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -3,6 +3,7 @@
 #include "platform/executable_path.h"
 #include "platform/form.h"
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/main_form_mark.h"
 #include "platform/gtk/program_resources.h"
 
 #include <gtk/gtk.h>
@@ -31,14 +32,11 @@ std::string ApplicationTitle() {
 }
 
 void RunApplication(Form& mainForm) {
-  // The program ends when its main window is gone.
-  const gulong destroyed = g_signal_connect(mainForm.Window(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
-                                              TerminateApplication();
-                                            }),
-                                            nullptr);
+  // A close that the main form allows ends the program (see Form's close request).
+  g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, GINT_TO_POINTER(1));
   mainForm.Show();
   gtk_main();
-  if (g_signal_handler_is_connected(mainForm.Window(), destroyed)) g_signal_handler_disconnect(mainForm.Window(), destroyed);
+  g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, nullptr);
 }
 
 void TerminateApplication() {

@@ -23,14 +23,7 @@ echo stale >"$profile/left-by-an-earlier-run/.stale"
 "$player" >"$work/player.log" 2>&1 &
 player_pid=$!
 
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --pid "$player_pid" --name '^Quelvo Player - Demostración$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$player_pid" 2>/dev/null || { echo "the player ended early"; cat "$work/player.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window took the page's title"; xdotool search --pid "$player_pid" --name . getwindowname %@ || true; cat "$work/player.log"; exit 1; }
+window=$(page_window "$player_pid")
 
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -24,19 +24,6 @@ start_player() {
   players+=($!)
 }
 
-# Waits for the visible window of process $1 that shows the vendor's page; prints its id.
-page_window() {
-  local window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --pid "$1" --name '^Quelvo Player - Demostración$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    kill -0 "$1" 2>/dev/null || { echo "player $1 ended early" >&2; cat "$work"/player-*.log >&2; return 1; }
-    sleep 0.1
-  done
-  echo "player $1 showed no page" >&2
-  return 1
-}
-
 running_players() { pgrep -c -x -f -- "$player" || true; }
 
 # --- With the session bus: the second start hands over.

@@ -41,7 +41,8 @@ class ProgramUnderTest {
   static bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
 
   static constexpr MainFormSettings kShortPauses{.ShowPauseMilliseconds = 20, .Timer1Interval = 20,
-                                                 .TimerActualizacionInterval = 10000, .TimerExitAppInterval = 20};
+                                                 .TimerActualizacionInterval = 10000, .TimerExitAppInterval = 20,
+                                                 .FarewellPauseMilliseconds = 20};
 
  private:
   std::filesystem::path folder_;
