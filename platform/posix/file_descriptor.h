@@ -26,6 +26,8 @@ class FileDescriptor {
 
   int Get() const { return descriptor_; }
   bool IsValid() const { return descriptor_ >= 0; }
+  // Hands the descriptor over to the caller, who closes it.
+  int Release() { return std::exchange(descriptor_, -1); }
   // Closes now; false (with errno) when the system reports a failure of the last writes.
   bool Close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
 
