@@ -2,7 +2,7 @@
 # The built program, started as a user starts it, opens its borderless 1378 x 806 window in
 # the middle of the screen, no smaller than that, and shows the vendor's page, whose title
 # becomes the window's title; the browsers' profile lies beside the executable, and what an
-# earlier run left in it is wiped when the window shows.
+# earlier run left in it is wiped when the window shows. Its launcher is on the desktop.
 set -euo pipefail
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
 work=$(mktemp -d)
@@ -14,6 +14,8 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/demo_site.sh"
+source "$(dirname "$0")/test_home.sh"
+use_test_home "$work/home" Escritorio
 start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
 
 profile="$(dirname "$(realpath "$player")")/CustomCache"
@@ -46,3 +48,7 @@ echo "borderless, centred, 1378 x 806 at least"
 [ -d "$profile" ] && [ -n "$(ls -A "$profile")" ] || { echo "no browser profile in $profile"; exit 1; }
 [ ! -e "$profile/left-by-an-earlier-run" ] || { echo "the earlier run's files are still in $profile"; exit 1; }
 echo "browser profile in $profile, the earlier run's files gone"
+
+# The launcher on the desktop starts this executable.
+grep -qFx "Exec=\"$(realpath "$player")\"" "$launcher" || { echo "no launcher of $player:"; cat "$launcher" || true; exit 1; }
+echo "the launcher on the desktop starts $(realpath "$player")"

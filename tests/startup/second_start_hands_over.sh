@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A second start of the built program from the same folder, while the first runs, hands over:
-# it ends with status 0 at once, the first copy's browser profile stays as it was, and the
-# first copy's window comes to the front. Without a session bus both starts run alone.
+# it ends with status 0 at once, the first copy's browser profile and desktop launcher stay as
+# they were, and the first copy's window comes to the front. Without a session bus both starts
+# run alone.
 set -euo pipefail
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
 work=$(mktemp -d)
@@ -16,6 +17,8 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/demo_site.sh"
+source "$(dirname "$0")/test_home.sh"
+use_test_home "$work/home" Escritorio
 start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
 
 # Starts the player in the background; its pid lands in `players`.
@@ -31,6 +34,7 @@ start_player first
 first=${players[0]}
 window=$(page_window "$first")
 touch "$profile/second-start-marker"
+launcher_written=$(stat -c '%i %Y' "$launcher")
 # The user turns to another program's window.
 xmessage -name other-program -title "Otro programa" "Otro programa" &
 other_pid=$!
@@ -57,6 +61,7 @@ top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[#,] //')
 echo "the first copy's window is active again, on top"
 
 [ -e "$profile/second-start-marker" ] || { echo "the second start touched the profile"; exit 1; }
+[ "$(stat -c '%i %Y' "$launcher")" = "$launcher_written" ] || { echo "the second start wrote the launcher again"; exit 1; }
 [ "$(running_players)" -eq 1 ] || { echo "$(running_players) players run"; exit 1; }
 kill -0 "$first" || { echo "the first copy ended"; exit 1; }
 echo "one player runs, its profile untouched"
