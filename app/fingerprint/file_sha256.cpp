@@ -8,21 +8,22 @@
 
 namespace {
 
-std::string ErrorMessage(const platform::FileReadFailure& failure) {
+std::string ErrorMessage(const platform::FileReadFailure& failure, std::string_view shownName) {
   const char* doing = failure.step == platform::FileReadFailure::Step::kOpen ? "abrir" : "leer";
-  return std::string("No se puede ") + doing + " el archivo \"" + failure.path + "\": " + failure.reason;
+  const std::string name = shownName.empty() ? failure.path : std::string(shownName);
+  return std::string("No se puede ") + doing + " el archivo \"" + name + "\": " + failure.reason;
 }
 
 }  // namespace
 
-FileSHA256 GetFileSHA256(const std::string& FileName) {
+FileSHA256 GetFileSHA256(const std::string& FileName, std::string_view shownName) {
   return std::visit(
-      [](const auto& outcome) -> FileSHA256 {
+      [shownName](const auto& outcome) -> FileSHA256 {
         using Outcome = std::decay_t<decltype(outcome)>;
         if constexpr (std::is_same_v<Outcome, platform::NoFileAtPath>) {
           return {};
         } else if constexpr (std::is_same_v<Outcome, platform::FileReadFailure>) {
-          return {{}, ErrorMessage(outcome)};
+          return {{}, ErrorMessage(outcome, shownName)};
         } else {
           return {DigestText(outcome), {}};
         }

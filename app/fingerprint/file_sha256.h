@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The SHA-256 fingerprint of a file, or why an existing file could not be read.
 struct FileSHA256 {
@@ -14,5 +15,6 @@ struct FileSHA256 {
 };
 
 // Hashes the file at FileName (a full path) from its start to its end. A folder, or nothing
-// at all, at that path gives the empty digest and no error.
-FileSHA256 GetFileSHA256(const std::string& FileName);
+// at all, at that path gives the empty digest and no error. An error names the file by
+// `shownName` when given (the name the user knows it by), else by FileName.
+FileSHA256 GetFileSHA256(const std::string& FileName, std::string_view shownName = {});
