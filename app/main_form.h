@@ -89,7 +89,12 @@ class TMainForm {
   void MenuSistemaMaximizeClick();
 
   // Update check
+  void FormActivate();
+  void TimerActualizacionTimer();
   void BuscarActualizacionClick();
+  void WVBrowserActualizacionNavigationCompleted();
+  void WVBrowserActualizacionExecuteScriptCompleted(std::int32_t aErrorCode, const std::string& aResultObjectAsJson);
+  void WVBrowserActualizacionDocumentTitleChanged();
 
   // Executable fingerprint
   void MenuSHA256Click();
@@ -143,9 +148,13 @@ class TMainForm {
   void ConnectMenus();
   void ConnectTrayIcon();
   void ConnectExitFlow();
+  void ConnectUpdateCheck();
 
   void ReportInitializationError(const std::string& aErrorMessage);
+  void ShowUpdateResult();
 
   platform::BrowserLoader& loader_;
   MainFormSettings settings_;
+  // One of the update check's dialogs is open: a tick of the update timer meanwhile opens no other.
+  bool updateDialogOpen_ = false;
 };
