@@ -1,5 +1,6 @@
 #include "default_browser_recorder.h"
 #include "dialog_answerer.h"
+#include "dialog_watch.h"
 #include "probe_attempts.h"
 #include "shown_dialogs.h"
 #include "site_paths.h"
@@ -298,9 +299,11 @@ TEST(TickDuringADialog, OpensNoSecondDialog) {
     form.TimerActualizacionTimer();
     disarmedByTheTick = !form.TimerActualizacion.Enabled();
   };
+  std::optional<DialogWatch> closesEveryDialog;  // a second dialog fails the test instead of blocking it
   platform::Timer user(20, true);
   user.OnTimer = [&] {
     if (form.TimerActualizacion.TickCount() > 0 && !answerer) answerer.emplace("No");
+    if (dialogs.Seen().size() > 1 && !closesEveryDialog) closesEveryDialog.emplace();
   };
   form.TimerActualizacion.SetInterval(50);
   form.TimerActualizacion.SetEnabled(true);  // as an activation leaves it

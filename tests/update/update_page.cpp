@@ -3,9 +3,14 @@
 #include "app/browser/addresses.h"
 #include "site_paths.h"
 
-#include <gtk/gtk.h>
-#include <gtest/gtest.h>
+#include "desktop_pointer.h"
 
+#include <gtest/gtest.h>
+// After GoogleTest: the X11 headers define None.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <string>
 #include <utility>
 
 namespace {
@@ -45,13 +50,24 @@ std::vector<std::string> UpdatePage::Filters() const {
 
 demo_site::PageContent TextFile(std::string body) { return {std::move(body), "text/plain; charset=utf-8", {}, 200}; }
 
+namespace {
+
+// Asks the window manager to activate `window` as a pager would: it grants that request even to a
+// program that is not in the foreground.
+bool Activate(GtkWindow* window) {
+  gtk_widget_show(GTK_WIDGET(window));
+  if (!ProgramUnderTest::RunUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(window)); })) return false;
+  const auto xid = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window)));
+  return desktop::Xdotool("windowactivate " + std::to_string(xid)) &&
+         ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); });
+}
+
+}  // namespace
+
 bool ActivateAfresh(TMainForm& form) {
-  GtkWindow* main = GTK_WINDOW(form.Form.Window());
   GtkWidget* other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(other), 50, 50);
-  gtk_window_present(GTK_WINDOW(other));
-  const bool away = ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(other)); });
+  const bool away = Activate(GTK_WINDOW(other));
   gtk_widget_destroy(other);
-  gtk_window_present(main);
-  return away && ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(main); });
+  return away && Activate(GTK_WINDOW(form.Form.Window()));
 }
