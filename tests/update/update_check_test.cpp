@@ -4,6 +4,7 @@
 #include "probe_attempts.h"
 #include "shown_dialogs.h"
 #include "site_paths.h"
+#include "update_check_events.h"
 #include "update_page.h"
 
 #include "built_in_settings.h"
@@ -146,9 +147,7 @@ TEST_P(ManualCheck, AnswersFromTheLastReadText) {
   UpdatePage update(c.file);
   TMainForm& form = update.Form();
   // The command's own probes alone: the fresh read and the activation after the dialog are left out.
-  form.WVBrowserActualizacion.OnNavigationCompleted = nullptr;
-  form.WVBrowserActualizacion.OnExecuteScriptCompleted = nullptr;
-  form.Form.OnActivate = nullptr;
+  LeaveOutTheUpdateCheck(form);
   form.WVBrowser1.OnDocumentTitleChanged = nullptr;  // the page writes its record into its title
   update.Program().SetOnline(c.online);
   ASSERT_TRUE(update.Page().Forget());
