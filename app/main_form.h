@@ -19,6 +19,8 @@ struct MainFormSettings {
   unsigned TimerExitAppInterval = 100;
   // The least time between two reloads of the page after its web process ended.
   unsigned BrowserReloadAfterProcessEndInterval = 10000;
+  // The pause after the full-screen notice, before the window changes.
+  unsigned FullScreenNoticePauseMilliseconds = 500;
 };
 
 // The program's main window. Its handlers are defined in the folders of their subsystems.
@@ -73,6 +75,7 @@ class TMainForm {
   void PnlRightMouseMove();
 
   // Exit flow
+  void ConfirmExit();
   void LabelCloseClick();
   void MenuSalirClick();
   void MenuSistemaSalirClick();
@@ -80,6 +83,10 @@ class TMainForm {
   // Window states and full screen
   void LabelMaximizeClick();
   void MenuSistemaMaximizeClick();
+  void ShowFullScreenNotice();
+  void FormKeyDown(std::uint16_t Key);
+  void FormWindowStateChange();
+  void WVBrowser1AcceleratorKeyPressed(const platform::AcceleratorKeyPressedEventArgs* aArgs);
 
   // Update check
   void BuscarActualizacionClick();
@@ -135,6 +142,10 @@ class TMainForm {
   void ConnectTitleBar();
   void ConnectMenus();
   void ConnectTrayIcon();
+  void ConnectWindowStates();
+
+  void EnterFullScreen();
+  void LeaveFullScreen();
 
   void ReportInitializationError(const std::string& aErrorMessage);
 
