@@ -70,6 +70,7 @@ class WindowUnderTest {
   // real keyboard; returns once the window's key handler has given the page the focus.
   void TypeOnOwnControls(const std::string& keys) {
     GtkWindow* window = GTK_WINDOW(Form().Form.Window());
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); })) << "not the active window";
     gtk_window_set_focus(window, nullptr);
     ASSERT_TRUE(desktop::Xdotool("key " + keys));
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
@@ -182,12 +183,47 @@ TEST(FullScreen, EveryWayInAndOutGivesTheWholeWindowItsLook) {
   EXPECT_EQ(form.TrayIcon.BalloonFlags, platform::TBalloonFlags::bfInfo);
 }
 
+// A white window under the main window's top left corner, where rounded corners let it show.
+class WhiteUnderCorner {
+ public:
+  explicit WhiteUnderCorner(TMainForm& form) : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+    const desktop::Rect main = desktop::OnScreen(form.Form);
+    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 40, 40);
+    gtk_window_move(GTK_WINDOW(window_), main.x - 20, main.y - 20);
+    GtkCssProvider* white = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(white, "* { background-color: #ffffff; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(white),
+                                   GTK_STYLE_PROVIDER_PRIORITY_USER);
+    g_object_unref(white);
+    gtk_widget_show(window_);
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return desktop::ScreenPixel(main.x - 10, main.y - 10) == 0xFFFFFF; }));
+    gtk_window_present(GTK_WINDOW(form.Form.Window()));
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return desktop::ScreenPixel(main.x + 10, main.y + 10) == 0x000000; }))
+        << "the main window did not come above";
+  }
+  ~WhiteUnderCorner() { gtk_widget_destroy(window_); }
+
+  // The main window's corner pixel shows the white window.
+  static bool ShowsThrough(TMainForm& form) {
+    const desktop::Rect main = desktop::OnScreen(form.Form);
+    return desktop::ScreenPixel(main.x, main.y) == 0xFFFFFF;
+  }
+
+ private:
+  GtkWidget* window_;
+};
+
 // The full-screen request is carried out before the handler that made it goes on: the state, the
-// size and the host's place are in place when the call returns.
+// size and the host's place are in place when the call returns. The normal window's corners are
+// cut round, at its size before and after full screen.
 TEST(FullScreen, IsInPlaceWhenTheRequestReturns) {
   WindowUnderTest window;
   TMainForm& form = window.Form();
   const WindowLook full = FullScreenLook(form);
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  WhiteUnderCorner white(form);
+  EXPECT_TRUE(WhiteUnderCorner::ShowsThrough(form)) << "rounded corners";
 
   form.LabelMaximizeClick();
   EXPECT_EQ(window.StateChanges(), 1u);
@@ -204,6 +240,8 @@ TEST(FullScreen, IsInPlaceWhenTheRequestReturns) {
   EXPECT_EQ(form.WVWindowParent1.Top(), 32);
   EXPECT_EQ(form.WVWindowParent1.Height(), 806 - 42);
   EXPECT_EQ(form.Form.CornerPreference(), platform::cpRound);
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return WhiteUnderCorner::ShowsThrough(form); }))
+      << "rounded corners at the normal size again";
 }
 
 // Alt+F4 in the page arms the exit timer; F4 alone or with another modifier does nothing. The

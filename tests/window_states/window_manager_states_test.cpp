@@ -53,6 +53,8 @@ TEST(WindowManagerStates, OfflineKeysSwitchFullScreenAsOnline) {
   GtkWindow* window = GTK_WINDOW(form.Form.Window());
   ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
 
+  // The real keyboard types into the active window.
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); }));
   gtk_window_set_focus(window, nullptr);
   ASSERT_TRUE(desktop::Xdotool("key F11"));
   EXPECT_TRUE(WaitForLook(form, FullScreenLook(form))) << testing::PrintToString(LookOf(form));
