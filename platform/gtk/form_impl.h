@@ -14,6 +14,8 @@ struct Form::Impl {
   gtk::GObjectPtr<GtkCssProvider> style;
   gtk::GObjectPtr<GtkWidget> window;  // our own reference: the window manager may destroy it first
 
+  Form* owner = nullptr;
+
   // The state the window system reported last, and the one the program sees (see WindowState).
   GdkWindowState reported = GdkWindowState(0);
   TWindowState state = wsNormal;
@@ -21,6 +23,8 @@ struct Form::Impl {
   // once its size differs from that.
   int settledWidth = 0;
   int settledHeight = 0;
+  // A request waits for the window system's answer.
+  bool requestRunning = false;
   // A reported state the program has not taken yet, and the last resort for taking it.
   bool changePending = false;
   gtk::SourceId changeDeadline;

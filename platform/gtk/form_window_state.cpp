@@ -123,63 +123,56 @@ void AwaitWindowSystem(GtkWidget* widget, Answered answered) {
 }
 
 // Takes the reported state, and tells the program when it is not the one it had.
-void TakeReportedState(Form& form, Form::Impl& impl) {
+void TakeReportedState(Form::Impl& impl) {
   impl.changePending = false;
   impl.changeDeadline.Remove();
   RememberSettledSize(impl);
   const TWindowState reported = StateOf(impl.reported);
   if (reported == impl.state) return;
   impl.state = reported;
-  if (form.OnWindowStateChange) form.OnWindowStateChange();
+  if (impl.owner->OnWindowStateChange) impl.owner->OnWindowStateChange();
 }
 
-struct StateWatch {
-  Form* form;
-  Form::Impl* impl;
-  bool requestRunning = false;
-};
+void TakeWhenSettled(Form::Impl& impl) {
+  if (!impl.requestRunning && impl.changePending && SizeSettled(impl)) TakeReportedState(impl);
+}
 
-void TakeWhenSettled(StateWatch& watch) {
-  if (watch.requestRunning || !watch.impl->changePending || !SizeSettled(*watch.impl)) return;
-  TakeReportedState(*watch.form, *watch.impl);
+// A state the program did not ask for: taken once the window has its size, or after a while.
+void NoteReportedChange(Form::Impl& impl) {
+  impl.changePending = true;
+  impl.changeDeadline = gtk::SourceId(g_timeout_add(
+      kReportLimitMilliseconds,
+      +[](gpointer data) -> gboolean {
+        auto& impl = *static_cast<Form::Impl*>(data);
+        impl.changeDeadline.Release();
+        TakeReportedState(impl);
+        return G_SOURCE_REMOVE;
+      },
+      &impl));
+  TakeWhenSettled(impl);
 }
 
 }  // namespace
 
 void Form::ConnectWindowState() {
-  auto watch = std::make_unique<StateWatch>(StateWatch{this, impl_.get()});
+  impl_->owner = this;
   GtkWidget* window = impl_->window.get();
   g_signal_connect(window, "window-state-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
-                     auto& watch = *static_cast<StateWatch*>(data);
-                     Impl& impl = *watch.impl;
+                     Impl& impl = *static_cast<Impl*>(data);
                      const TWindowState before = StateOf(impl.reported);
                      impl.reported = event->new_window_state;
-                     // Focus and tiling changes come this way too.
-                     if (StateOf(impl.reported) == before) return FALSE;
-                     if (watch.requestRunning) return FALSE;  // the request takes the state itself
-                     impl.changePending = true;
-                     impl.changeDeadline = gtk::SourceId(g_timeout_add(
-                         kReportLimitMilliseconds,
-                         +[](gpointer data) -> gboolean {
-                           auto& watch = *static_cast<StateWatch*>(data);
-                           watch.impl->changeDeadline.Release();
-                           TakeReportedState(*watch.form, *watch.impl);
-                           return G_SOURCE_REMOVE;
-                         },
-                         &watch));
-                     TakeWhenSettled(watch);
+                     // Focus and tiling changes come this way too. A running request takes the
+                     // state itself.
+                     if (StateOf(impl.reported) != before && !impl.requestRunning) NoteReportedChange(impl);
                      return FALSE;
                    }),
-                   watch.get());
+                   impl_.get());
   g_signal_connect(window, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure*, gpointer data) -> gboolean {
-                     TakeWhenSettled(*static_cast<StateWatch*>(data));
+                     TakeWhenSettled(*static_cast<Impl*>(data));
                      return FALSE;
                    }),
-                   watch.get());
-  // The watch lives as long as the window.
-  g_object_set_data_full(G_OBJECT(window), "quelvo-state-watch", watch.release(),
-                         +[](gpointer data) { delete static_cast<StateWatch*>(data); });
+                   impl_.get());
 }
 
 TWindowState Form::WindowState() const { return impl_->state; }
@@ -189,7 +182,10 @@ void Form::SetWindowState(TWindowState state) {
   GtkWindow* window = GTK_WINDOW(widget);
   const GdkWindowState reported = impl_->reported;
   impl_->state = state;
-  if (Reached(reported, state)) return;
+  if (Reached(reported, state)) {
+    TakeReportedState(*impl_);
+    return;
+  }
 
   impl_->changePending = false;
   impl_->changeDeadline.Remove();
@@ -207,17 +203,13 @@ void Form::SetWindowState(TWindowState state) {
   // A window not on the screen takes the state when it is shown; its report comes as any other.
   if (!gtk_widget_get_mapped(widget)) return;
 
-  auto& watch = *static_cast<StateWatch*>(g_object_get_data(G_OBJECT(widget), "quelvo-state-watch"));
-  watch.requestRunning = true;
+  impl_->requestRunning = true;
   AwaitWindowSystem(widget, [&] { return Reached(impl_->reported, state) && SizeSettled(*impl_); });
-  watch.requestRunning = false;
-  if (Reached(impl_->reported, state)) {
-    TakeReportedState(*this, *impl_);
-  } else if (StateOf(impl_->reported) != StateOf(reported)) {
-    // Something else happened meanwhile: take it as a report of its own.
-    impl_->changePending = true;
-    TakeWhenSettled(watch);
-  }
+  impl_->requestRunning = false;
+  if (Reached(impl_->reported, state))
+    TakeReportedState(*impl_);
+  else if (StateOf(impl_->reported) != StateOf(reported))
+    NoteReportedChange(*impl_);  // something else happened meanwhile
 }
 
 }  // namespace platform
