@@ -33,6 +33,9 @@ class Form {
   std::string Caption() const;
   void SetCaption(std::string_view caption);
 
+  // Makes the window's system resources without showing it.
+  void HandleNeeded();
+
   // Runs OnShow, then puts the window on the screen.
   void Show();
   bool IsShowing() const;

@@ -135,6 +135,8 @@ void Form::SetCaption(std::string_view caption) {
   gtk_window_set_title(GTK_WINDOW(impl_->window.get()), std::string(caption).c_str());
 }
 
+void Form::HandleNeeded() { gtk_widget_realize(impl_->window.get()); }
+
 void Form::Show() {
   if (OnShow) OnShow();
   gtk_window_present(GTK_WINDOW(impl_->window.get()));
