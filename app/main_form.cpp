@@ -73,6 +73,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
   ConnectMenus();
   ConnectTrayIcon();
   ConnectWindowStates();
+  ConnectExitFlow();
 
   FormCreate();
 }

@@ -21,6 +21,8 @@ struct MainFormSettings {
   unsigned BrowserReloadAfterProcessEndInterval = 10000;
   // The pause after the full-screen notice, before the window changes.
   unsigned FullScreenNoticePauseMilliseconds = 500;
+  // The farewell notice's time on the screen before the program ends.
+  unsigned FarewellPauseMilliseconds = 500;
 };
 
 // The program's main window. Its handlers are defined in the folders of their subsystems.
@@ -76,9 +78,13 @@ class TMainForm {
 
   // Exit flow
   void ConfirmExit();
+  void ShowFarewellNotice();
   void LabelCloseClick();
   void MenuSalirClick();
   void MenuSistemaSalirClick();
+  void FormCloseQuery(bool& CanClose);
+  void FormClose();
+  void TimerExitAppTimer();
 
   // Window states and full screen
   void LabelMaximizeClick();
@@ -143,6 +149,7 @@ class TMainForm {
   void ConnectMenus();
   void ConnectTrayIcon();
   void ConnectWindowStates();
+  void ConnectExitFlow();
 
   void EnterFullScreen();
   void LeaveFullScreen();

@@ -23,12 +23,17 @@ std::unique_ptr<platform::BrowserLoader> StartBrowserLoader() {
 }  // namespace
 
 int RunProgram() {
+  // Before anything else: a second start from this folder would take the running copy's profile.
+  platform::ProgramInstance instance;
+  if (instance.HandOverToRunningInstance()) return 0;
+
   GlobalBrowserLoader = StartBrowserLoader();
   platform::SetApplicationTitle(kApplicationTitle);
   platform::InitializeApplication();
 
   MainForm = std::make_unique<TMainForm>(*GlobalBrowserLoader);
   FormSplashForm = std::make_unique<TFormSplashForm>();
+  instance.PresentOnLaterStarts(MainForm->Form);
   platform::RunApplication(MainForm->Form);
 
   FormSplashForm.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,39 @@ void SetApplicationTitle(std::string_view title);
 std::string ApplicationTitle();
 
 // Shows the main form (its OnShow runs before it reaches the screen) and runs the event loop
-// until TerminateApplication.
+// until TerminateApplication, or until the main form closes after a close request it allowed.
+// The event loop ends once the handler running at the time has returned.
 void RunApplication(Form& mainForm);
 void TerminateApplication();
 
 // Blocks the calling (GUI) thread; no events are processed meanwhile.
 void Sleep(unsigned milliseconds);
+
+// One running copy of the program per executable folder, since the folder holds the browsers'
+// profile: a later start from the same folder hands over to the running copy, which brings its
+// main window to the front, and ends. Copies in different folders have different profiles and
+// run side by side. Without a session bus every start runs alone.
+class ProgramInstance {
+ public:
+  ProgramInstance();
+  ~ProgramInstance();
+  ProgramInstance(const ProgramInstance&) = delete;
+  ProgramInstance& operator=(const ProgramInstance&) = delete;
+
+  // Registers this start. True when a copy from the same folder was running and has been asked
+  // to come forward: this start must then end at once, having touched nothing.
+  bool HandOverToRunningInstance();
+
+  // While this copy runs, every later start brings `mainForm` to the front.
+  void PresentOnLaterStarts(Form& mainForm);
+
+  struct Registration;
+
+ private:
+  std::unique_ptr<Registration> registration_;
+};
+
+// The session bus name of the copies started from `executableFolder` (any bytes).
+std::string ProgramInstanceId(std::string_view executableFolder);
 
 }  // namespace platform

@@ -7,8 +7,9 @@
 namespace platform {
 
 // Prepares the browser engine: one shared environment (web context and profile) for every
-// browser of the program, its data and cache kept in the user data folder. Start() returns at
-// once; readiness or failure arrives later through the event loop.
+// browser of the program, its data and cache kept in the user data folder. Start() does the
+// whole set-up, so a failure is known when it returns; readiness is announced later, through
+// the event loop, never inside Start().
 class BrowserLoader {
  public:
   explicit BrowserLoader(std::string userDataFolder);
@@ -34,11 +35,11 @@ class BrowserLoader {
   const std::string& ErrorMessage() const { return errorMessage_; }
 
   struct Environment;
-  Environment* SharedEnvironment() const { return environment_.get(); }
+  Environment* SharedEnvironment() const { return ready_ ? environment_.get() : nullptr; }
 
  private:
   bool MakeUserDataFolder();
-  void CreateEnvironment();
+  std::unique_ptr<Environment> CreateEnvironment();
   void Fail(std::string message);
 
   std::string userDataFolder_;
@@ -48,7 +49,8 @@ class BrowserLoader {
   std::string errorMessage_;
   bool started_ = false;
   std::unique_ptr<Environment> environment_;
-  unsigned pendingStart_ = 0;
+  bool ready_ = false;
+  unsigned pendingReady_ = 0;
 };
 
 }  // namespace platform

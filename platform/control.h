@@ -79,6 +79,9 @@ class Label : public Control {
   using Control::Control;
   std::string Caption() const;
   void SetCaption(std::string_view caption);
+  // The face and size (in points, turned into pixels with the screen's resolution) of the text.
+  void SetFont(std::string_view face, int points);
+  std::string FontFace() const;
 };
 
 }  // namespace platform

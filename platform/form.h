@@ -41,6 +41,9 @@ class Form {
   std::string Caption() const;
   void SetCaption(std::string_view caption);
 
+  // Makes the window's system resources without showing it.
+  void HandleNeeded();
+
   // Runs OnShow, then puts the window on the screen.
   void Show();
   bool IsShowing() const;
@@ -85,6 +88,11 @@ class Form {
   void BeginResizeDrag(TWindowEdge edge);
 
   std::function<void()> OnShow;
+  // A close request of the window system (the window manager's close command or keys, a task
+  // bar's close item): OnCloseQuery decides with CanClose, which starts true. Only when the
+  // window may close does OnClose run and the window hide; a close request never destroys it.
+  std::function<void(bool& CanClose)> OnCloseQuery;
+  std::function<void()> OnClose;
 
   NativeWidget* Window() const;
 
@@ -92,6 +100,7 @@ class Form {
   struct Impl;
 
  private:
+  void CloseRequested();
   void ConnectWindowState();
   void ConnectCorners();
   void ConnectKeyPreview();

@@ -7,7 +7,9 @@ namespace platform {
 
 // A timer of the GUI thread. Enabling an enabled timer does not restart it; changing the
 // interval of a running timer restarts it. Ticks are delivered by the event loop, so a tick
-// never interrupts a running handler.
+// never interrupts a running handler. The handler may stop, restart, replace or destroy its own
+// timer, also from inside a nested event loop; once it returns, nothing of a destroyed timer is
+// touched again.
 class Timer {
  public:
   Timer(unsigned intervalMilliseconds, bool enabled);
@@ -26,6 +28,7 @@ class Timer {
   std::function<void()> OnTimer;
 
  private:
+  struct Link;
   struct Source;
   void Start();
   void Stop();

@@ -48,7 +48,8 @@ class TrayIcon {
   unsigned BalloonTimeout = 3000;  // milliseconds
 
   // Shows the balloon and returns at once; it closes by itself after BalloonTimeout. A new
-  // balloon replaces the one still showing.
+  // balloon replaces the one still showing. A notice window of our own is on the screen when
+  // this returns: the event loop runs until it is drawn (at most a second).
   void ShowBalloonHint();
 
   BalloonDelivery LastBalloonDelivery() const { return lastDelivery_; }

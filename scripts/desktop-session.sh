@@ -28,7 +28,8 @@ export DISPLAY=":$(head -n1 "$log_dir/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "the virtual X server did not answer"; cat "$log_dir/xvfb.log"; exit 1; }
 
-openbox >"$log_dir/openbox.log" 2>&1 &
+# QUELVO_OPENBOX_CONFIG: another configuration of the window manager, for tests of its key bindings.
+openbox ${QUELVO_OPENBOX_CONFIG:+--config-file "$QUELVO_OPENBOX_CONFIG"} >"$log_dir/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 

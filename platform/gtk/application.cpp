@@ -1,7 +1,9 @@
 #include "platform/application.h"
 
+#include "platform/executable_path.h"
 #include "platform/form.h"
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/main_form_mark.h"
 #include "platform/gtk/program_resources.h"
 
 #include <gtk/gtk.h>
@@ -30,14 +32,11 @@ std::string ApplicationTitle() {
 }
 
 void RunApplication(Form& mainForm) {
-  // The program ends when its main window is gone.
-  const gulong destroyed = g_signal_connect(mainForm.Window(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
-                                              TerminateApplication();
-                                            }),
-                                            nullptr);
+  // A close that the main form allows ends the program (see Form's close request).
+  g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, GINT_TO_POINTER(1));
   mainForm.Show();
   gtk_main();
-  if (g_signal_handler_is_connected(mainForm.Window(), destroyed)) g_signal_handler_disconnect(mainForm.Window(), destroyed);
+  g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, nullptr);
 }
 
 void TerminateApplication() {
@@ -46,6 +45,51 @@ void TerminateApplication() {
 
 void Sleep(unsigned milliseconds) {
   g_usleep(static_cast<gulong>(milliseconds) * 1000);
+}
+
+std::string ProgramInstanceId(std::string_view executableFolder) {
+  // A digest keeps the name valid on the bus whatever bytes the folder's path holds.
+  gtk::GCharPtr digest(g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(executableFolder.data()), executableFolder.size()));
+  return std::string("com.tarnwell.QuelvoPlayer.Folder") + std::string(digest.get(), 32);
+}
+
+struct ProgramInstance::Registration {
+  gtk::GObjectPtr<GApplication> application;
+};
+
+ProgramInstance::ProgramInstance() = default;
+ProgramInstance::~ProgramInstance() = default;
+
+bool ProgramInstance::HandOverToRunningInstance() {
+  const std::string id = ProgramInstanceId(ExecutableDirectory());
+  auto registration = std::make_unique<Registration>();
+  registration->application = gtk::AdoptObject(g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GError* error = nullptr;
+  // With no session bus GLib registers the start as one that runs alone.
+  if (!g_application_register(registration->application.get(), nullptr, &error)) {
+    gtk::GErrorPtr owned(error);
+    g_warning("Quelvo Player runs alone: %s", error != nullptr ? error->message : "");
+    return false;
+  }
+  if (!g_application_get_is_remote(registration->application.get())) {
+    registration_ = std::move(registration);
+    return false;
+  }
+  g_application_activate(registration->application.get());
+  // The request must leave before this start ends.
+  if (GDBusConnection* bus = g_application_get_dbus_connection(registration->application.get()))
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  return true;
+}
+
+void ProgramInstance::PresentOnLaterStarts(Form& mainForm) {
+  if (!registration_) return;
+  // Tied to the window, so that the request is dropped once the window is gone.
+  g_signal_connect_object(registration_->application.get(), "activate", G_CALLBACK(+[](GtkWindow* window) {
+                            gtk_window_present(window);
+                          }),
+                          mainForm.Window(), G_CONNECT_SWAPPED);
 }
 
 }  // namespace platform

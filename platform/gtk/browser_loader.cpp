@@ -5,7 +5,6 @@
 #include <glib/gstdio.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -13,7 +12,7 @@ namespace platform {
 BrowserLoader::BrowserLoader(std::string userDataFolder) : userDataFolder_(std::move(userDataFolder)) {}
 
 BrowserLoader::~BrowserLoader() {
-  if (pendingStart_ != 0) g_source_remove(pendingStart_);
+  if (pendingReady_ != 0) g_source_remove(pendingReady_);
 }
 
 void BrowserLoader::TrustCertificateForHost(std::string_view certificatePem, std::string_view host) {
@@ -30,18 +29,20 @@ void BrowserLoader::Start() {
   if (started_) return;
   started_ = true;
   if (!MakeUserDataFolder()) return;
-  // Readiness is reported through the event loop, never from inside Start().
-  pendingStart_ = g_idle_add(
+  environment_ = CreateEnvironment();
+  if (!environment_) return;
+  // Readiness is announced through the event loop, never from inside Start().
+  pendingReady_ = g_idle_add(
       +[](gpointer data) -> gboolean {
         auto* self = static_cast<BrowserLoader*>(data);
-        self->pendingStart_ = 0;
-        self->CreateEnvironment();
+        self->pendingReady_ = 0;
+        self->ready_ = true;
         return G_SOURCE_REMOVE;
       },
       this);
 }
 
-bool BrowserLoader::Initialized() const { return environment_ != nullptr; }
+bool BrowserLoader::Initialized() const { return ready_; }
 
 bool BrowserLoader::InitializationError() const { return !errorMessage_.empty(); }
 
@@ -50,20 +51,22 @@ void BrowserLoader::Fail(std::string message) { errorMessage_ = std::move(messag
 bool BrowserLoader::MakeUserDataFolder() {
   if (g_mkdir_with_parents(userDataFolder_.c_str(), 0700) == 0) return true;
   const int error = errno;
-  Fail("No se pudo iniciar el navegador integrado: no se pudo crear la carpeta de datos \"" + userDataFolder_ +
-       "\" (" + std::strerror(error) + ").");
+  // The path may hold any bytes; the message must be valid UTF-8.
+  gtk::GCharPtr folder(g_filename_display_name(userDataFolder_.c_str()));
+  Fail(std::string("No se pudo iniciar el navegador integrado: no se pudo crear la carpeta de datos \"") +
+       folder.get() + "\" (" + g_strerror(error) + ").");
   return false;
 }
 
-void BrowserLoader::CreateEnvironment() {
+std::unique_ptr<BrowserLoader::Environment> BrowserLoader::CreateEnvironment() {
   auto environment = std::make_unique<Environment>();
   environment->dataManager = gtk::AdoptObject(webkit_website_data_manager_new(
       "base-data-directory", userDataFolder_.c_str(), "base-cache-directory", userDataFolder_.c_str(), nullptr));
   environment->context = gtk::AdoptObject(
       webkit_web_context_new_with_website_data_manager(environment->dataManager.get()));
-  if (!environment->context) {
+  if (!environment->dataManager || !environment->context) {
     Fail("No se pudo iniciar el navegador integrado: el motor del navegador no está disponible.");
-    return;
+    return nullptr;
   }
   webkit_website_data_manager_set_tls_errors_policy(environment->dataManager.get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
 
@@ -75,14 +78,14 @@ void BrowserLoader::CreateEnvironment() {
     if (!certificate) {
       Fail(std::string("No se pudo iniciar el navegador integrado: el certificado de confianza no es válido (") +
            (error != nullptr ? error->message : "") + ").");
-      return;
+      return nullptr;
     }
     webkit_web_context_allow_tls_certificate_for_host(environment->context.get(), certificate.get(),
                                                       trustedHost_.c_str());
   }
   environment->downloads = std::make_unique<gtk::Downloads>(environment->context.get());
   environment->downloads->SetFolder(downloadFolder_);
-  environment_ = std::move(environment);
+  return environment;
 }
 
 }  // namespace platform

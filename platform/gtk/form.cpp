@@ -1,7 +1,9 @@
 #include "platform/form.h"
 
+#include "platform/application.h"
 #include "platform/gtk/form_impl.h"
 #include "platform/gtk/label_text.h"
+#include "platform/gtk/main_form_mark.h"
 #include "platform/gtk/program_resources.h"
 
 #include <gtk/gtk.h>
@@ -66,6 +68,11 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
   ConnectWindowState();
   ConnectCorners();
   ConnectKeyPreview();
+  g_signal_connect(impl_->window.get(), "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     static_cast<Form*>(data)->CloseRequested();
+                     return TRUE;
+                   }),
+                   this);
 
   impl_->style = gtk::AdoptObject(gtk_css_provider_new());
   gtk_css_provider_load_from_resource(impl_->style.get(), std::string(styleResource).c_str());
@@ -75,6 +82,7 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
 }
 
 Form::~Form() {
+  g_signal_handlers_disconnect_by_data(impl_->window.get(), this);
   gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(impl_->window.get()),
                                                GTK_STYLE_PROVIDER(impl_->style.get()));
 }
@@ -113,6 +121,8 @@ void Form::SetCaption(std::string_view caption) {
   gtk_window_set_title(GTK_WINDOW(impl_->window.get()), std::string(caption).c_str());
 }
 
+void Form::HandleNeeded() { gtk_widget_realize(impl_->window.get()); }
+
 void Form::Show() {
   if (OnShow) OnShow();
   gtk_window_present(GTK_WINDOW(impl_->window.get()));
@@ -144,6 +154,15 @@ void Form::BeginResizeDrag(TWindowEdge edge) {
   gtk_window_begin_resize_drag(GTK_WINDOW(impl_->window.get()),
                                edge == TWindowEdge::Bottom ? GDK_WINDOW_EDGE_SOUTH : GDK_WINDOW_EDGE_EAST,
                                start.button, start.x, start.y, start.time);
+}
+
+void Form::CloseRequested() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(canClose);
+  if (!canClose) return;
+  if (OnClose) OnClose();
+  gtk_widget_hide(impl_->window.get());
+  if (g_object_get_data(G_OBJECT(impl_->window.get()), gtk::kMainFormKey) != nullptr) TerminateApplication();
 }
 
 NativeWidget* Form::Window() const { return impl_->window.get(); }

@@ -1,11 +1,14 @@
 #include "platform/gtk/notice_window.h"
 
+#include "platform/event_loop.h"
+
 namespace platform::gtk {
 
 namespace {
 
 constexpr int kScreenMargin = 16;
 constexpr int kTextWidthChars = 40;
+constexpr std::chrono::milliseconds kDrawLimit{1000};
 
 GtkWidget* TextLabel(const std::string& text, bool bold) {
   GtkWidget* label = gtk_label_new(text.c_str());
@@ -67,7 +70,7 @@ NoticeWindow::NoticeWindow(const std::string& title, const std::string& text, co
   gtk_widget_show_all(row);
 
   PlaceInCorner(window);
-  gtk_widget_show(window_.get());
+  ShowDrawn();
 
   closeTimer_ = SourceId(g_timeout_add(
       timeoutMilliseconds,
@@ -81,6 +84,22 @@ NoticeWindow::NoticeWindow(const std::string& title, const std::string& text, co
 }
 
 NoticeWindow::~NoticeWindow() { Close(); }
+
+// Whoever shows a notice may block the event loop right after it, or end the program (the
+// farewell does both): the notice must reach the screen drawn before the constructor returns.
+void NoticeWindow::ShowDrawn() {
+  bool drawn = false;
+  const gulong drawing = g_signal_connect_after(window_.get(), "draw",
+                                                G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+                                                  *static_cast<bool*>(data) = true;
+                                                  return FALSE;
+                                                }),
+                                                &drawn);
+  gtk_widget_show(window_.get());
+  ProcessEventsUntil([&] { return drawn; }, kDrawLimit);
+  g_signal_handler_disconnect(window_.get(), drawing);
+  gdk_display_flush(gtk_widget_get_display(window_.get()));
+}
 
 void NoticeWindow::Close() {
   if (closed_) return;

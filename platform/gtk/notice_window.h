@@ -11,6 +11,8 @@ namespace platform::gtk {
 // A balloon shown in a small window of the program's own, for desktops where no notification
 // server answers: icon, title and text in the lower right corner of the screen, above other
 // windows. It takes no focus and closes itself after its time-out, or when its owner goes away.
+// It is on the screen, drawn, when the constructor returns: the event loop runs until then (at
+// most a second).
 class NoticeWindow {
  public:
   // iconName may be null: no icon.
@@ -20,6 +22,7 @@ class NoticeWindow {
   NoticeWindow& operator=(const NoticeWindow&) = delete;
 
  private:
+  void ShowDrawn();
   void Close();
 
   GObjectPtr<GtkWidget> window_;  // our own reference: the window stays readable after it closed

@@ -4,8 +4,17 @@
 
 namespace platform {
 
+// What a running GLib source knows of its timer. The source owns it and frees it only after the
+// source is gone and its dispatch has returned, so the dispatch can still read it after the
+// handler has stopped, restarted or destroyed the timer.
+struct Timer::Link {
+  Timer* owner;  // null once the timer has dropped this source
+};
+
 struct Timer::Source {
+  Link* link = nullptr;  // owned by the GLib source
   gtk::SourceId id;
+  ~Source() { link->owner = nullptr; }  // runs before `id` removes the source
 };
 
 Timer::Timer(unsigned intervalMilliseconds, bool enabled) : interval_(intervalMilliseconds) {
@@ -39,17 +48,16 @@ unsigned long Timer::TickCount() const { return ticks_; }
 
 void Timer::Start() {
   auto source = std::make_unique<Source>();
-  source->id = gtk::SourceId(g_timeout_add(
-      interval_,
+  source->link = new Link{this};
+  source->id = gtk::SourceId(g_timeout_add_full(
+      G_PRIORITY_DEFAULT, interval_,
       +[](gpointer data) -> gboolean {
-        auto* self = static_cast<Timer*>(data);
-        const guint dispatching = self->source_->id.Get();
-        self->Tick();
-        // The handler may have stopped the timer, or stopped and started it afresh.
-        if (self->source_ != nullptr && self->source_->id.Get() == dispatching) return G_SOURCE_CONTINUE;
-        return G_SOURCE_REMOVE;
+        auto* link = static_cast<Link*>(data);
+        link->owner->Tick();
+        // Stopped or destroyed by the handler (a restart runs on a new source): this source ends.
+        return link->owner != nullptr ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
       },
-      this));
+      source->link, +[](gpointer data) { delete static_cast<Link*>(data); }));
   source_ = std::move(source);
 }
 
@@ -57,7 +65,8 @@ void Timer::Stop() { source_.reset(); }
 
 void Timer::Tick() {
   ++ticks_;
-  if (OnTimer) OnTimer();
+  // A copy: the handler may replace OnTimer or destroy this timer while it runs.
+  if (const std::function<void()> handler = OnTimer) handler();
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/directory_tree.h"
 
+#include "platform/posix/file_descriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,25 +26,6 @@ constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC
 // The deepest folders of the walk keep their descriptors; above them, folders are closed and
 // opened again from their child when the walk comes back up.
 constexpr std::size_t kMostOpenFolders = 32;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-
-  int Get() const { return descriptor_; }
-  bool IsValid() const { return descriptor_ >= 0; }
-  int Release() { return std::exchange(descriptor_, -1); }
-
- private:
-  int descriptor_;
-};
 
 struct CloseDirectory {
   void operator()(DIR* directory) const { ::closedir(directory); }
@@ -240,7 +223,7 @@ void RemoveDirectoryTree(const std::string& path) {
   if (name.empty() || IsDotOrDotDot(name)) return;
 
   FileDescriptor parentFolder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!parentFolder.IsValid()) return;
+  if (!parentFolder.IsOpen()) return;
   TreeRemoval(std::move(parentFolder), name).Run();
 }
 

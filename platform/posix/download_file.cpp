@@ -1,5 +1,7 @@
 #include "platform/download_file.h"
 
+#include "platform/posix/file_descriptor.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -93,23 +95,6 @@ std::string Fit(std::string_view stem, std::string_view suffix, std::string_view
 }
 
 bool IsBlankOrDot(char c) { return c == ' ' || c == '.'; }
-
-// A file descriptor closed when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int Get() const { return fd_; }
-  bool IsOpen() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.size() <= NAME_MAX &&

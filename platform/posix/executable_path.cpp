@@ -4,9 +4,9 @@
 
 namespace platform {
 
-std::string ExecutablePath() {
-  return std::filesystem::read_symlink("/proc/self/exe").string();
-}
+std::string RunningImagePath() { return "/proc/self/exe"; }
+
+std::string ExecutablePath() { return std::filesystem::read_symlink(RunningImagePath()).string(); }
 
 std::string ExecutableDirectory() {
   return std::filesystem::path(ExecutablePath()).parent_path().string();

@@ -14,6 +14,9 @@ class ShownWindow {
     form_ = &program_.CreateMainForm();
     form_->Form.Show();
     EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form_->Form.IsShowing(); }));
+    // Settled: the retry timer has created the browsers (in hidden hosts when offline), so that
+    // their creation does not land in the middle of a test's clicks and menus.
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form_->WVBrowser1.Initialized(); }));
     platform::ProcessPendingEvents();
   }
   TMainForm& Form() { return *form_; }

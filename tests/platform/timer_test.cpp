@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -40,6 +41,50 @@ TEST(Timer, ADisabledTimerDoesNotTick) {
   const auto witnessed = witness.TickCount();
   ASSERT_TRUE(platform::ProcessEventsUntil([&] { return witness.TickCount() >= witnessed + 10; }, 10s));
   EXPECT_EQ(timer.TickCount(), 1u) << "a timer that stopped itself ticked again";
+}
+
+// The timers below live on the heap, so that AddressSanitizer sees any read of a destroyed one.
+
+TEST(Timer, AHandlerMayDestroyItsOwnTimer) {
+  auto timer = std::make_unique<platform::Timer>(5, true);
+  platform::Timer witness(5, true);
+  unsigned handled = 0;
+  timer->OnTimer = [&] {
+    ++handled;
+    timer.reset();
+  };
+  ASSERT_TRUE(platform::ProcessEventsUntil([&] { return timer == nullptr; }, 10s));
+  // Ticks of a destroyed timer would land here.
+  ASSERT_TRUE(platform::ProcessEventsUntil([&] { return witness.TickCount() >= 10; }, 10s));
+  EXPECT_EQ(handled, 1u);
+}
+
+TEST(Timer, AHandlerInsideWhoseNestedLoopTheTimerIsDestroyedReturnsSafely) {
+  auto timer = std::make_unique<platform::Timer>(5, true);
+  platform::Timer witness(5, true);
+  unsigned handled = 0;
+  timer->OnTimer = [&] {
+    ++handled;
+    // As a modal dialog does: a nested loop, in which another event ends the timer's owner.
+    platform::Timer destroyer(1, true);
+    destroyer.OnTimer = [&] { timer.reset(); };
+    EXPECT_TRUE(platform::ProcessEventsUntil([&] { return timer == nullptr; }, 10s));
+  };
+  ASSERT_TRUE(platform::ProcessEventsUntil([&] { return timer == nullptr && handled == 1; }, 10s));
+  ASSERT_TRUE(platform::ProcessEventsUntil([&] { return witness.TickCount() >= 10; }, 10s));
+  EXPECT_EQ(handled, 1u);
+}
+
+TEST(Timer, AHandlerThatReplacesItselfRunsToItsEnd) {
+  platform::Timer timer(5, true);
+  auto captured = std::make_shared<int>(0);
+  unsigned replaced = 0;
+  timer.OnTimer = [&, captured] {
+    timer.OnTimer = [&] { ++replaced; };  // destroys the lambda that is running
+    ++*captured;                          // its captures are still there
+  };
+  ASSERT_TRUE(platform::ProcessEventsUntil([&] { return replaced >= 2; }, 10s));
+  EXPECT_EQ(*captured, 1);
 }
 
 }  // namespace

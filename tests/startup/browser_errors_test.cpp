@@ -1,10 +1,16 @@
 #include "dialog_answerer.h"
 #include "dialog_watch.h"
+#include "probe_attempts.h"
 #include "program_under_test.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -12,9 +18,13 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 enum class Handler { MainBrowser, UpdateBrowser };
+
+void PrintTo(Handler handler, std::ostream* out) { *out << (handler == Handler::MainBrowser ? "main" : "update"); }
 
 class BrowserCreationError : public testing::TestWithParam<std::tuple<Handler, bool, bool>> {};
 
@@ -27,7 +37,7 @@ TEST_P(BrowserCreationError, IsToldOnlyWhenTheHostIsShownAndOnline) {
   TMainForm& form = program.CreateMainForm();
   form.WVWindowParent1.SetVisible(hostVisible);
   program.SetOnline(online);
-  const unsigned probesBefore = program.Site().ProbeConnectionCount();
+  const ProbeAttempts probes;
 
   const std::string text = "No se pudo crear el navegador (prueba).";
   std::optional<DialogAnswerer> answerer;
@@ -49,7 +59,7 @@ TEST_P(BrowserCreationError, IsToldOnlyWhenTheHostIsShownAndOnline) {
   } else {
     EXPECT_THAT(unexpectedDialogs->Seen(), IsEmpty());
   }
-  EXPECT_EQ(program.Site().ProbeConnectionCount() - probesBefore, unsigned(hostVisible && online));
+  EXPECT_EQ(probes.Count(), unsigned(hostVisible)) << "the probe is asked only while the host is shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrowserCreationError,
@@ -60,5 +70,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrowserCreationError,
                                   (std::get<1>(info.param) ? "HostShown" : "HostHidden") +
                                   (std::get<2>(info.param) ? "Online" : "Offline");
                          });
+
+struct LoaderFailureCase {
+  const char* name;
+  void (*cause)(ProgramUnderTest&);
+  const char* reason;
+};
+
+void PrintTo(const LoaderFailureCase& failure, std::ostream* out) { *out << failure.name; }
+
+class LoaderFailure : public testing::TestWithParam<LoaderFailureCase> {};
+
+// Whatever part of the browser engine's set-up fails, the failure is known as soon as Start()
+// returns, so that FormShow tells it; the loader never becomes ready afterwards.
+TEST_P(LoaderFailure, IsKnownWhenStartReturnsAndToldByFormShow) {
+  ProgramUnderTest program;
+  GetParam().cause(program);
+  program.SetOnline(true);
+  program.StartLoader();
+  ASSERT_TRUE(program.Loader().InitializationError());
+  EXPECT_THAT(program.Loader().ErrorMessage(), HasSubstr(GetParam().reason));
+
+  TMainForm& form = program.CreateMainForm();
+  DialogAnswerer answerer("Aceptar");
+  form.Form.Show();
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  EXPECT_THAT(answerer.Texts(), ElementsAre(program.Loader().ErrorMessage()));
+
+  const auto ticks = form.Timer1.TickCount();
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Timer1.TickCount() >= ticks + 3; }));
+  EXPECT_FALSE(program.Loader().Initialized());
+  EXPECT_FALSE(form.WVBrowser1.Initialized());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, LoaderFailure,
+    testing::Values(
+        LoaderFailureCase{"ProfileFolderBlocked", [](ProgramUnderTest& program) { program.BlockProfileFolder(); },
+                          "no se pudo crear la carpeta de datos"},
+        LoaderFailureCase{"TrustedCertificateInvalid",
+                          [](ProgramUnderTest& program) {
+                            program.TrustCertificate(
+                                "-----BEGIN CERTIFICATE-----\nbm8gY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n");
+                          },
+                          "el certificado de confianza no es válido"}),
+    [](const testing::TestParamInfo<LoaderFailureCase>& info) { return std::string(info.param.name); });
+
+TEST(LoaderFailureText, ShowsAFolderPathThatIsNotUtf8AsValidText) {
+  platform::InitializeApplication();
+  std::string base = (std::filesystem::temp_directory_path() / "quelvo-loader-XXXXXX").string();
+  ASSERT_NE(mkdtemp(base.data()), nullptr);
+  const std::string blocked = base + "/Carpeta \xff\xfe";
+  std::ofstream(blocked) << "not a folder";
+
+  {
+    platform::BrowserLoader loader(blocked + "/CustomCache");
+    loader.Start();
+    ASSERT_TRUE(loader.InitializationError());
+    EXPECT_THAT(loader.ErrorMessage(), HasSubstr("Carpeta \uFFFD\uFFFD/CustomCache"));
+    EXPECT_THAT(loader.ErrorMessage(), Not(HasSubstr("\xff")));
+  }
+  std::filesystem::remove_all(base);
+}
 
 }  // namespace

@@ -2,7 +2,7 @@
 # The built program, started as a user starts it, opens its borderless 1378 x 806 window in
 # the middle of the screen, no smaller than that, and shows the vendor's page, whose title
 # becomes the window's title; the browsers' profile lies beside the executable, and what an
-# earlier run left in it is wiped when the window shows.
+# earlier run left in it is wiped when the window shows. Its launcher is on the desktop.
 set -euo pipefail
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
 work=$(mktemp -d)
@@ -13,11 +13,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$site" --https-port "$https_port" --probe-port "$probe_port" \
-  --cert "$certificates/localhost-cert.pem" --key "$certificates/localhost-key.pem" >"$work/site.log" 2>&1 &
-site_pid=$!
-for _ in $(seq 100); do grep -q '^ready' "$work/site.log" && break; sleep 0.1; done
-grep -q '^ready' "$work/site.log" || { cat "$work/site.log"; exit 1; }
+source "$(dirname "$0")/demo_site.sh"
+source "$(dirname "$0")/test_home.sh"
+use_test_home "$work/home" Escritorio
+start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
 
 profile="$(dirname "$(realpath "$player")")/CustomCache"
 mkdir -p "$profile/left-by-an-earlier-run"
@@ -26,14 +25,7 @@ echo stale >"$profile/left-by-an-earlier-run/.stale"
 "$player" >"$work/player.log" 2>&1 &
 player_pid=$!
 
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --pid "$player_pid" --name '^Quelvo Player - Demostración$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$player_pid" 2>/dev/null || { echo "the player ended early"; cat "$work/player.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window took the page's title"; xdotool search --pid "$player_pid" --name . getwindowname %@ || true; cat "$work/player.log"; exit 1; }
+window=$(page_window "$player_pid")
 
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -56,3 +48,7 @@ echo "borderless, centred, 1378 x 806 at least"
 [ -d "$profile" ] && [ -n "$(ls -A "$profile")" ] || { echo "no browser profile in $profile"; exit 1; }
 [ ! -e "$profile/left-by-an-earlier-run" ] || { echo "the earlier run's files are still in $profile"; exit 1; }
 echo "browser profile in $profile, the earlier run's files gone"
+
+# The launcher on the desktop starts this executable.
+grep -qFx "Exec=\"$(realpath "$player")\"" "$launcher" || { echo "no launcher of $player:"; cat "$launcher" || true; exit 1; }
+echo "the launcher on the desktop starts $(realpath "$player")"

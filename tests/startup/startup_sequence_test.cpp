@@ -1,11 +1,13 @@
 #include "dialog_answerer.h"
 #include "dialog_watch.h"
+#include "probe_attempts.h"
 #include "program_under_test.h"
 #include "site_paths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -41,6 +43,7 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
   const bool expectMessage = c.onlineAtShow && c.loaderFails;
 
   ProgramUnderTest program;
+  const ProbeAttempts probes;
   ServeTestPage(program.Site());
   if (!c.siteUp) program.Site().StopHttps();
   program.SetOnline(c.onlineAtCreate);
@@ -92,8 +95,7 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
     EXPECT_FALSE(form.WVBrowser1.Initialized());
     EXPECT_FALSE(form.WVBrowserActualizacion.Initialized());
     EXPECT_EQ(form.Form.Caption(), "Quelvo Player");
-    // Only the two start-up probes were made.
-    EXPECT_EQ(program.Site().ProbeConnectionCount(), unsigned(c.onlineAtCreate) + unsigned(c.onlineAtShow));
+    EXPECT_EQ(probes.Count(), 2u) << "only FormCreate and FormShow probe";
   } else {
     // An unreachable site shows an error page, whose title counts like any other.
     const std::string expectedTitle =
@@ -107,10 +109,9 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
     EXPECT_TRUE(form.WVBrowserActualizacion.Initialized());
     EXPECT_FALSE(form.Timer1.Enabled()) << "the retry timer stops once the browsers are requested";
     if (!c.onlineAtCreate) {
-      // A hidden host means no probe from the title handler.
-      EXPECT_EQ(program.Site().ProbeConnectionCount(), unsigned(c.onlineAtShow));
+      EXPECT_EQ(probes.Count(), 2u) << "a hidden host means no probe from the title handler";
     } else {
-      EXPECT_GE(program.Site().ProbeConnectionCount(), 3u);
+      EXPECT_GE(probes.Count(), 3u) << "the title handler probes too";
     }
   }
   EXPECT_FALSE(form.WVWindowParentActualizacion.IsShowing());
@@ -130,6 +131,34 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"OnlineSiteUnreachable", true, true, false, false},
                     StartCase{"OfflineSiteUnreachable", false, false, false, false}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+// The main window as the program builds it, with the program's own pauses and intervals.
+TEST(ProgramTimings, FormShowPausesOneSecondWithNoEventsAndTheTimersKeepTheirIntervals) {
+  using namespace std::chrono_literals;
+  ProgramUnderTest program;
+  program.SetOnline(false);
+  TMainForm form(program.Loader());
+  EXPECT_TRUE(form.Timer1.Enabled()) << "the retry timer runs from the window's creation";
+  EXPECT_EQ(form.Timer1.Interval(), 100u);
+  EXPECT_FALSE(form.TimerActualizacion.Enabled());
+  EXPECT_EQ(form.TimerActualizacion.Interval(), 10000u);
+  EXPECT_FALSE(form.TimerExitApp.Enabled());
+  EXPECT_EQ(form.TimerExitApp.Interval(), 100u);
+
+  std::chrono::steady_clock::duration showTime{};
+  unsigned long ticksDuringShow = 0;
+  form.Form.OnShow = [&, original = form.Form.OnShow] {
+    const auto ticksBefore = form.Timer1.TickCount();
+    const auto start = std::chrono::steady_clock::now();
+    original();
+    showTime = std::chrono::steady_clock::now() - start;
+    ticksDuringShow = form.Timer1.TickCount() - ticksBefore;
+  };
+  form.Form.Show();
+  EXPECT_GE(showTime, 1000ms);
+  EXPECT_EQ(ticksDuringShow, 0u) << "Timer1 fell due during the pause but must wait for FormShow to return";
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Timer1.TickCount() > 0; }));
+}
 
 TEST(StartUpWithReadyLoader, RequestsTheBrowsersTwiceAndCreatesThemOnce) {
   ProgramUnderTest program;

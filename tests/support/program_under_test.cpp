@@ -57,6 +57,10 @@ void ProgramUnderTest::SetOnline(bool online) {
 
 void ProgramUnderTest::BlockProfileFolder() { std::ofstream(folder_ / "CustomCache") << "not a folder"; }
 
+void ProgramUnderTest::TrustCertificate(std::string_view pem) {
+  loader_->TrustCertificateForHost(pem, HostWithoutPort(built_in::VendorHost));
+}
+
 void ProgramUnderTest::StartLoader() { loader_->Start(); }
 
 TMainForm& ProgramUnderTest::CreateMainForm(MainFormSettings settings) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 // The program's main window with its own browser loader, against the bundled site served on
 // the built-in test ports. Pauses and intervals are shortened.
@@ -23,6 +24,8 @@ class ProgramUnderTest {
 
   // A file standing where the profile folder belongs makes the loader fail.
   void BlockProfileFolder();
+  // The browsers trust this certificate (PEM) for the site instead. Call before StartLoader().
+  void TrustCertificate(std::string_view pem);
   void StartLoader();
   // Creates the main window (its FormCreate runs).
   TMainForm& CreateMainForm(MainFormSettings settings = kShortPauses);
@@ -38,7 +41,8 @@ class ProgramUnderTest {
   static bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
 
   static constexpr MainFormSettings kShortPauses{.ShowPauseMilliseconds = 20, .Timer1Interval = 20,
-                                                 .TimerActualizacionInterval = 10000, .TimerExitAppInterval = 20};
+                                                 .TimerActualizacionInterval = 10000, .TimerExitAppInterval = 20,
+                                                 .FarewellPauseMilliseconds = 20};
 
  private:
   std::filesystem::path folder_;

@@ -1,6 +1,7 @@
 // Damaged records must never crash the lookup (these tests also run under
-// ASan/UBSan). Every record is copied to a buffer of exactly its size so a
-// read past the end is caught.
+// ASan/UBSan), and must give nothing rather than garbage where the damage
+// reaches. Every record is copied to a buffer of exactly its size so a read
+// past the end is caught.
 
 #include <gtest/gtest.h>
 
@@ -49,77 +50,131 @@ std::vector<std::size_t> BlockOffsets(const Record& record, std::size_t start = 
   return offsets;
 }
 
+// The ASCII key of the block at `offset`.
+std::string KeyAt(const Record& record, std::size_t offset) {
+  std::string key;
+  for (std::size_t at = offset + 6; U16(record, at) != 0; at += 2) key += static_cast<char>(record[at]);
+  return key;
+}
+
+// Where each looked-up key's string block lies in the intact record: [first, end).
+struct StringBlock {
+  std::string key;
+  std::size_t first;
+  std::size_t end;
+  bool Contains(std::size_t offset) const { return offset >= first && offset < end; }
+};
+
 class MalformedVersionRecord : public testing::Test {
  protected:
   const Record record_ = ReadProgramVersionRecord();
+  const std::vector<StringBlock> strings_ = StringBlocks();
 
-  // The answer for a damaged record: nothing, or the true value.
-  void ExpectEmptyOrTrue(const Record& damaged) {
-    for (const char* key : kKeys) {
-      const std::string value = FindVersionValue(damaged, key);
-      if (!value.empty()) {
-        EXPECT_EQ(value, FindVersionValue(record_, key)) << key;
-      }
+  std::vector<StringBlock> StringBlocks() const {
+    std::vector<StringBlock> strings;
+    for (const std::size_t offset : BlockOffsets(record_)) {
+      const std::string key = KeyAt(record_, offset);
+      if (std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys))
+        strings.push_back({key, offset, offset + U16(record_, offset)});
+    }
+    return strings;
+  }
+
+  std::string True(const std::string& key) const { return FindVersionValue(record_, key); }
+
+  // Nothing at all can be read.
+  static void ExpectEmpty(const Record& damaged) {
+    for (const char* key : kKeys) EXPECT_EQ(FindVersionValue(damaged, key), "") << key;
+  }
+
+  // Damage at `offset` stays where it is: every string whose block does not hold it reads
+  // either as nothing or as its true value, never as garbage. The damaged string itself may
+  // come out garbled, but the lookup survives it.
+  void ExpectDamageStaysLocal(const Record& damaged, std::size_t offset) const {
+    for (const StringBlock& string : strings_) {
+      const std::string value = FindVersionValue(damaged, string.key);
+      if (string.Contains(offset) || value.empty()) continue;
+      EXPECT_EQ(value, True(string.key)) << string.key;
     }
   }
 };
 
-TEST_F(MalformedVersionRecord, WalkerSeesEveryBlock) {
+TEST_F(MalformedVersionRecord, WalkerSeesEveryBlockAndTheKeysLookedUp) {
   // Root, StringFileInfo, one table with ten strings, VarFileInfo, Translation.
   EXPECT_EQ(BlockOffsets(record_).size(), 1u + 1 + 1 + 10 + 1 + 1);
+  EXPECT_EQ(strings_.size(), std::size(kKeys));
+  for (const char* key : kKeys) EXPECT_NE(True(key), "") << key;
 }
 
-TEST_F(MalformedVersionRecord, TruncatedAtEveryLength) {
+TEST_F(MalformedVersionRecord, TruncatedAtEveryLengthGivesNothing) {
+  // The root's length then runs past the end of the bytes.
   for (std::size_t size = 0; size < record_.size(); ++size) {
     SCOPED_TRACE(size);
-    ExpectEmptyOrTrue(Record(record_.begin(), record_.begin() + static_cast<std::ptrdiff_t>(size)));
+    ExpectEmpty(Record(record_.begin(), record_.begin() + static_cast<std::ptrdiff_t>(size)));
   }
 }
 
-TEST_F(MalformedVersionRecord, TruncatedWithoutFixingLengthsGivesNothing) {
-  Record truncated(record_.begin(), record_.end() - 4);
-  for (const char* key : kKeys) EXPECT_EQ(FindVersionValue(truncated, key), "") << key;
-}
-
-TEST_F(MalformedVersionRecord, ImpossibleBlockLengths) {
+TEST_F(MalformedVersionRecord, ImpossibleBlockLengthsLoseTheBlocksStrings) {
   for (const std::size_t offset : BlockOffsets(record_)) {
+    const std::size_t end = offset + U16(record_, offset);
     for (const std::uint16_t length : {0, 1, 5, 6, 7, 0xFFFF}) {
       SCOPED_TRACE(testing::Message() << "block at " << offset << ", wLength " << length);
       Record damaged = record_;
       SetU16(damaged, offset, length);
-      ExpectEmptyOrTrue(damaged);
+      for (const StringBlock& string : strings_) {
+        const std::string value = FindVersionValue(damaged, string.key);
+        if (string.first >= offset && string.first < end) {
+          EXPECT_EQ(value, "") << string.key << " lies in the damaged block";
+        } else if (!value.empty()) {
+          EXPECT_EQ(value, True(string.key)) << string.key;
+        }
+      }
     }
+    SCOPED_TRACE(testing::Message() << "block at " << offset << ", one byte longer");
     Record longer = record_;
     SetU16(longer, offset, static_cast<std::uint16_t>(U16(longer, offset) + 1));
-    ExpectEmptyOrTrue(longer);
+    if (offset == 0) {
+      ExpectEmpty(longer);
+    } else {
+      ExpectDamageStaysLocal(longer, offset);
+    }
   }
 }
 
-TEST_F(MalformedVersionRecord, ValueLengthsPastTheBlock) {
+TEST_F(MalformedVersionRecord, ValueLengthsPastTheBlockAreCutAtItsEnd) {
+  // A string's value then reads to its NUL as before; a block with children loses them to its
+  // value, so the strings below it read as nothing.
   for (const std::size_t offset : BlockOffsets(record_)) {
-    for (const std::uint16_t value_length : {0, 1, 0x7FFF, 0xFFFF}) {
+    const std::size_t end = offset + U16(record_, offset);
+    for (const std::uint16_t value_length : {0x7FFF, 0xFFFF}) {
+      SCOPED_TRACE(testing::Message() << "block at " << offset << ", wValueLength " << value_length);
       Record damaged = record_;
       SetU16(damaged, offset + 2, value_length);
-      for (const char* key : kKeys) FindVersionValue(damaged, key);
+      for (const StringBlock& string : strings_) {
+        const bool below = string.first > offset && string.first < end;
+        EXPECT_EQ(FindVersionValue(damaged, string.key), below ? "" : True(string.key)) << string.key;
+      }
     }
   }
 }
 
-TEST_F(MalformedVersionRecord, EveryWordOverwritten) {
+TEST_F(MalformedVersionRecord, EveryWordOverwrittenDamagesOnlyItsOwnString) {
   for (std::size_t offset = 0; offset + 1 < record_.size(); offset += 2) {
     for (const std::uint16_t word : {0x0000, 0x0001, 0x0006, 0xFFFF}) {
+      SCOPED_TRACE(testing::Message() << "word at " << offset << " set to " << word);
       Record damaged = record_;
       SetU16(damaged, offset, word);
-      for (const char* key : kKeys) FindVersionValue(damaged, key);
+      ExpectDamageStaysLocal(damaged, offset);
     }
   }
 }
 
-TEST_F(MalformedVersionRecord, OddPaddingInserted) {
+TEST_F(MalformedVersionRecord, OddPaddingInsertedDamagesOnlyItsOwnString) {
   for (std::size_t offset = 0; offset <= record_.size(); ++offset) {
+    SCOPED_TRACE(testing::Message() << "byte inserted at " << offset);
     Record damaged = record_;
     damaged.insert(damaged.begin() + static_cast<std::ptrdiff_t>(offset), 0);
-    for (const char* key : kKeys) FindVersionValue(damaged, key);
+    ExpectDamageStaysLocal(damaged, offset);
   }
 }
 

@@ -1,0 +1,71 @@
+// The program fingerprints the file it was started from, even when that file is deleted or
+// replaced while it runs: a copy of a small program does that to itself, then prints the
+// digest it takes through the running image.
+
+#include "platform/executable_path.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ClosePipe {
+  void operator()(FILE* pipe) const { ::pclose(pipe); }
+};
+
+// The first line the program prints, without its line break.
+std::string FirstLineOf(const std::string& command) {
+  const std::unique_ptr<FILE, ClosePipe> pipe(::popen(command.c_str(), "r"));
+  if (!pipe) return {};
+  char line[256] = {};
+  if (std::fgets(line, sizeof line, pipe.get()) == nullptr) return {};
+  std::string text(line);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+struct OwnFileCase {
+  const char* name;
+  const char* action;  // what the program does to its own file before taking the digest
+};
+
+void PrintTo(const OwnFileCase& ownFileCase, std::ostream* out) { *out << ownFileCase.name; }
+
+class RunningImage : public testing::TestWithParam<OwnFileCase> {};
+
+TEST_P(RunningImage, DigestIsThatOfTheFileTheProgramStartedFrom) {
+  ScratchFolder folder;
+  const fs::path copy = folder / "quelvo-player";
+  fs::copy_file(QUELVO_RUNNING_IMAGE_DIGEST, copy);
+  const std::string original = Sha256sumOf(copy);
+  ASSERT_EQ(original.size(), 64u);
+  const std::string action = GetParam().action;
+
+  EXPECT_EQ(FirstLineOf("'" + copy.string() + "' " + action), original);
+
+  // The change really happened under the running program.
+  if (action == "delete") {
+    EXPECT_FALSE(fs::exists(copy));
+  } else if (action == "replace") {
+    EXPECT_NE(Sha256sumOf(copy), original);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnFile, RunningImage,
+                         testing::Values(OwnFileCase{"Untouched", "keep"}, OwnFileCase{"DeletedWhileRunning", "delete"},
+                                         OwnFileCase{"ReplacedWhileRunning", "replace"}),
+                         testing::PrintToStringParamName());
+
+TEST(RunningImagePath, IsTheLinkItselfNotTheNameItLeadsTo) {
+  EXPECT_EQ(platform::RunningImagePath(), "/proc/self/exe");
+  EXPECT_EQ(fs::canonical(platform::RunningImagePath()), fs::canonical(platform::ExecutablePath()));
+}
+
+}  // namespace

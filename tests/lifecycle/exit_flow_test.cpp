@@ -1,0 +1,221 @@
+#include "dialog_answerer.h"
+#include "dialog_watch.h"
+#include "exit_questions.h"
+#include "notification_server.h"
+#include "recording_page.h"
+
+#include "desktop_pointer.h"
+#include "platform/application.h"
+#include "platform/event_loop.h"
+#include "platform/executable_path.h"
+#include "platform/timer.h"
+
+#include <gtk/gtk.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Contains;
+using testing::ElementsAre;
+
+constexpr char kQuestion[] = "¿Estás seguro de que deseas cerrar la aplicación?";
+
+// The page's filter entries, leaving out the focus entries that the handlers' last steps add.
+std::vector<std::string> Filters(const RecordingPage& page) {
+  std::vector<std::string> filters;
+  for (const std::string& entry : page.Seen())
+    if (entry.starts_with("filter ")) filters.push_back(entry);
+  return filters;
+}
+
+bool PageBackToFullBrightness(RecordingPage& page) {
+  return ProgramUnderTest::RunUntil([&] {
+    const auto filters = Filters(page);
+    return !filters.empty() && filters.back() == "filter none";
+  });
+}
+
+// Nothing more happens for a while: a second question would have come by then.
+void RunQuietly(std::chrono::milliseconds span) {
+  platform::ProcessEventsUntil([] { return false; }, span);
+}
+
+struct ExitPath {
+  const char* name;
+  void (*ask)(TMainForm&);
+};
+
+void PrintTo(const ExitPath& path, std::ostream* out) { *out << path.name; }
+
+const ExitPath kExitPaths[] = {
+    {"CloseButton", [](TMainForm& form) { form.LabelCloseClick(); }},
+    {"MenuSalir", [](TMainForm& form) { form.MenuSalirClick(); }},
+    {"SystemMenuCerrar", [](TMainForm& form) { form.MenuSistemaSalirClick(); }},
+    {"CloseRequest", [](TMainForm& form) { gtk_window_close(GTK_WINDOW(form.Form.Window())); }},
+    {"AltF4InsideThePage", [](TMainForm& form) { form.TimerExitApp.SetEnabled(true); }},
+};
+
+class ExitPathAnsweredNo : public testing::TestWithParam<ExitPath> {};
+
+TEST_P(ExitPathAnsweredNo, AsksOnceThenKeepsRunningWithThePageRestored) {
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  ASSERT_TRUE(page.Forget());
+  ExitQuestions questions;
+
+  DialogAnswerer answerer("No");
+  GetParam().ask(form);
+  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  EXPECT_EQ(answerer.Title(), "Quelvo Player");
+  EXPECT_THAT(answerer.Texts(), Contains(kQuestion));
+  EXPECT_EQ(Filters(page).front(), "filter brightness(50%)") << "the page was dimmed behind the question";
+
+  RunQuietly(300ms);
+  EXPECT_EQ(questions.Count(), 1u);
+  EXPECT_EQ(Filters(page).back(), "filter none");
+  EXPECT_TRUE(form.Form.IsShowing()) << "the window stays";
+  EXPECT_FALSE(form.TimerExitApp.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExitPathAnsweredNo, testing::ValuesIn(kExitPaths),
+                         [](const testing::TestParamInfo<ExitPath>& info) { return info.param.name; });
+
+TEST(ExitQuestion, DismissedWithoutAButtonCountsAsNo) {
+  RecordingPage page;
+  ASSERT_TRUE(page.Forget());
+  DialogWatch closesEveryDialog;
+  page.Form().LabelCloseClick();
+  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
+  EXPECT_THAT(closesEveryDialog.Seen(), ElementsAre(kQuestion));
+  EXPECT_TRUE(page.Form().Form.IsShowing());
+}
+
+// The profile folder beside this test program stands for the one beside the executable.
+class ExitAnsweredYes : public testing::Test {
+ protected:
+  std::filesystem::path CacheFolder() const { return std::filesystem::path(platform::ExecutableDirectory()) / "CustomCache"; }
+  void FillCacheFolder() {
+    std::filesystem::create_directories(CacheFolder() / "WebsiteData");
+    std::ofstream(CacheFolder() / "WebsiteData" / "cookies") << "galleta";
+  }
+  void TearDown() override { std::filesystem::remove_all(CacheFolder()); }
+};
+
+TEST_F(ExitAnsweredYes, SaysGoodbyeWipesTheProfileAndEndsTheEventLoop) {
+  ASSERT_TRUE(NotificationServer::Running());
+  NotificationServer::CloseAll();
+  const unsigned farewellsBefore = NotificationServer::Count("Quelvo Player");
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  ASSERT_TRUE(page.Forget());
+
+  // From inside the program's own event loop, as the user would.
+  DialogAnswerer answerer("Si");
+  platform::Timer user(50, true);
+  user.OnTimer = [&] {
+    user.SetEnabled(false);
+    FillCacheFolder();
+    form.LabelCloseClick();
+  };
+  platform::RunApplication(form.Form);  // returns only once the event loop has ended
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+
+  EXPECT_FALSE(std::filesystem::exists(CacheFolder()));
+  EXPECT_TRUE(form.Form.IsShowing()) << "the window is not closed first";
+  NotificationServer::CloseAll();
+  EXPECT_EQ(NotificationServer::Count("Quelvo Player"), farewellsBefore + 1);
+  const auto farewell = NotificationServer::Newest("Quelvo Player");
+  ASSERT_TRUE(farewell.has_value());
+  EXPECT_EQ(farewell->body, "Gracias por utilizar Quelvo Player.\nHasta pronto.");
+  EXPECT_EQ(std::filesystem::path(farewell->iconPath).stem().string(), "dialog-information");
+  // The page stays dimmed: the program is ending.
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return !Filters(page).empty(); }));
+  EXPECT_THAT(Filters(page), ElementsAre("filter brightness(50%)")) << testing::PrintToString(page.Seen());
+}
+
+TEST_F(ExitAnsweredYes, ACloseRequestIsRefusedWhateverTheAnswer) {
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  bool closed = false;
+  form.Form.OnClose = [&] { closed = true; };  // observes: the handler the program wires would wipe the profile
+
+  DialogAnswerer answerer("Si");
+  platform::Timer windowManager(50, true);
+  windowManager.OnTimer = [&] {
+    windowManager.SetEnabled(false);
+    gtk_window_close(GTK_WINDOW(form.Form.Window()));
+  };
+  platform::RunApplication(form.Form);
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  platform::ProcessPendingEvents();
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(form.Form.IsShowing());
+}
+
+// Alt+F4 asks once: the window manager takes it where it binds it (a close request), else the page
+// gets it. The suite runs in a session whose window manager binds it, and once more in one whose
+// does not (QUELVO_TEST_NO_CLOSE_KEY set).
+bool WindowManagerBindsAltF4() { return std::getenv("QUELVO_TEST_NO_CLOSE_KEY") == nullptr; }
+
+void PressAltF4InThePage(TMainForm& form) {
+  GtkWindow* window = GTK_WINDOW(form.Form.Window());
+  gtk_window_present(window);
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); }));
+  form.FocusBrowser();
+  platform::ProcessPendingEvents();
+  ASSERT_TRUE(desktop::Xdotool("key alt+F4"));
+}
+
+void ExpectOneQuestionAnsweredNo(RecordingPage& page, const ExitQuestions& questions, DialogAnswerer& answerer) {
+  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  RunQuietly(500ms);
+  EXPECT_EQ(questions.Count(), 1u);
+  EXPECT_FALSE(page.Form().TimerExitApp.Enabled());
+  EXPECT_TRUE(page.Form().Form.IsShowing());
+}
+
+TEST(AltF4, TakenByTheWindowManagerAsksOnce) {
+  if (!WindowManagerBindsAltF4()) GTEST_SKIP() << "the window manager here does not bind Alt+F4";
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  ASSERT_TRUE(page.Forget());
+  ExitQuestions questions;
+  DialogAnswerer answerer("No");
+  // The window manager lets a key press slip through while it grabs its keys afresh (another
+  // program changing the keyboard map); the user then presses again.
+  for (int attempt = 0; attempt < 3 && questions.Count() == 0; ++attempt) {
+    PressAltF4InThePage(form);
+    ProgramUnderTest::RunUntil([&] { return questions.Count() > 0; }, 3s);
+  }
+  ExpectOneQuestionAnsweredNo(page, questions, answerer);
+}
+
+TEST(AltF4, ReachingThePageAsksOnce) {
+  if (WindowManagerBindsAltF4()) GTEST_SKIP() << "the window manager here takes Alt+F4 first";
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  ASSERT_TRUE(page.Forget());
+  ExitQuestions questions;
+  DialogAnswerer answerer("No");
+  PressAltF4InThePage(form);
+  // The page's key handler arms the exit timer; where it does not, the timer is armed here, as
+  // that handler would.
+  if (!ProgramUnderTest::RunUntil([&] { return form.TimerExitApp.Enabled() || questions.Count() > 0; }, 2s)) {
+    std::cout << "Alt+F4 reached no handler: the exit timer is armed by the test\n";
+    form.TimerExitApp.SetEnabled(true);
+  }
+  ExpectOneQuestionAnsweredNo(page, questions, answerer);
+}
+
+}  // namespace

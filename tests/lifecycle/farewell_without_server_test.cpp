@@ -1,0 +1,78 @@
+// Runs on a session bus of its own on which no notification server is running or can be
+// started, inside the test desktop's display.
+#include "dialog_answerer.h"
+#include "notice_windows.h"
+#include "program_under_test.h"
+
+#include "platform/application.h"
+#include "platform/event_loop.h"
+#include "platform/executable_path.h"
+#include "platform/timer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::SizeIs;
+
+// Notice windows that the window system shows now: mapped and viewable, not merely asked for.
+unsigned ViewableNoticeWindows() {
+  unsigned count = 0;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    if (gtk_window_get_type_hint(GTK_WINDOW(item->data)) != GDK_WINDOW_TYPE_HINT_NOTIFICATION) continue;
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(item->data));
+    count += window != nullptr && gdk_window_is_viewable(window);
+  }
+  g_list_free(windows);
+  return count;
+}
+
+class FarewellWithoutServer : public testing::Test {
+ protected:
+  void SetUp() override {
+    program_.SetOnline(false);
+    program_.StartLoader();
+    form_ = &program_.CreateMainForm();
+    form_->Form.Show();
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form_->Form.IsShowing(); }));
+  }
+  void TearDown() override { std::filesystem::remove_all(CacheFolder()); }
+  static std::filesystem::path CacheFolder() {
+    return std::filesystem::path(platform::ExecutableDirectory()) / "CustomCache";
+  }
+  ProgramUnderTest program_;
+  TMainForm* form_ = nullptr;
+};
+
+TEST_F(FarewellWithoutServer, ShowsInTheProgramsOwnNoticeWindowBeforeThePause) {
+  form_->ShowFarewellNotice();
+  // Nothing has run since: the notice reached the screen before the program paused.
+  EXPECT_EQ(ViewableNoticeWindows(), 1u);
+  EXPECT_EQ(form_->TrayIcon.LastBalloonDelivery(), platform::BalloonDelivery::NoticeWindow);
+  const auto notices = NoticeWindowsOnScreen();
+  ASSERT_THAT(notices, SizeIs(1));
+  EXPECT_THAT(notices[0].texts, ElementsAre("Quelvo Player", "Gracias por utilizar Quelvo Player.\nHasta pronto."));
+  EXPECT_EQ(notices[0].iconName, "dialog-information");
+}
+
+TEST_F(FarewellWithoutServer, TheExitGoesOn) {
+  std::filesystem::create_directories(CacheFolder() / "WebsiteData");
+  DialogAnswerer answerer("Si");
+  platform::Timer user(50, true);
+  user.OnTimer = [&] {
+    user.SetEnabled(false);
+    form_->MenuSalirClick();
+  };
+  platform::RunApplication(form_->Form);  // returns only once the event loop has ended
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  EXPECT_EQ(form_->TrayIcon.LastBalloonDelivery(), platform::BalloonDelivery::NoticeWindow);
+  EXPECT_FALSE(std::filesystem::exists(CacheFolder()));
+}
+
+}  // namespace
