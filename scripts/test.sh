@@ -15,5 +15,5 @@ ctest --test-dir build/fuzz --output-on-failure
 cmake --preset test
 cmake --build --preset test
 # A window test that fails is run once more before it counts as failed: the virtual desktop and
-# the browser engine under full load now and then lose an event (see the stop notes).
+# the browser engine under full load now and then lose an event.
 scripts/desktop-session.sh ctest --preset test --repeat until-pass:2

@@ -1,9 +1,12 @@
 #include "desktop_pointer.h"
+#include "dialog_answerer.h"
+#include "dialog_watch.h"
 #include "shown_window.h"
 #include "window_look.h"
 
 #include <gtk/gtk.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,8 +50,10 @@ TEST(WindowManagerStates, MaximizedByTheWindowManagerMovesOnlyTheHost) {
 }
 
 // On the offline notice Escape in full screen only leaves full screen; F11 enters it as online.
+// In full screen offline, Escape only leaves full screen: no question is asked.
 TEST(WindowManagerStates, OfflineKeysSwitchFullScreenAsOnline) {
   ShownWindow shown(false);
+  DialogWatch unexpectedDialogs;
   TMainForm& form = shown.Form();
   GtkWindow* window = GTK_WINDOW(form.Form.Window());
   ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
@@ -61,6 +66,26 @@ TEST(WindowManagerStates, OfflineKeysSwitchFullScreenAsOnline) {
 
   ASSERT_TRUE(desktop::Xdotool("key Escape"));
   EXPECT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  EXPECT_THAT(unexpectedDialogs.Seen(), testing::IsEmpty());
+}
+
+// On the offline screen in the normal window, Escape is a way out: it asks.
+TEST(WindowManagerStates, EscapeOnTheOfflineScreenAsksToExit) {
+  ShownWindow shown(false);
+  TMainForm& form = shown.Form();
+  GtkWindow* window = GTK_WINDOW(form.Form.Window());
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); }));
+  gtk_window_set_focus(window, nullptr);
+
+  DialogAnswerer answerer("No");
+  ASSERT_TRUE(desktop::Xdotool("key Escape"));
+  // The question comes and is answered while the key is handled.
+  platform::ProcessEventsUntil([] { return false; }, std::chrono::seconds(3));
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  EXPECT_THAT(answerer.Texts(), testing::Contains("¿Estás seguro de que deseas cerrar la aplicación?"));
+  platform::ProcessPendingEvents();
+  EXPECT_TRUE(form.Form.IsShowing());
+  EXPECT_EQ(form.Form.WindowState(), platform::wsNormal);
 }
 
 }  // namespace
