@@ -72,6 +72,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
   ConnectTitleBar();
   ConnectMenus();
   ConnectTrayIcon();
+  ConnectWindowStates();
   ConnectExitFlow();
   ConnectUpdateCheck();
 

@@ -19,6 +19,8 @@ struct MainFormSettings {
   unsigned TimerExitAppInterval = 100;
   // The least time between two reloads of the page after its web process ended.
   unsigned BrowserReloadAfterProcessEndInterval = 10000;
+  // The pause after the full-screen notice, before the window changes.
+  unsigned FullScreenNoticePauseMilliseconds = 500;
   // The farewell notice's time on the screen before the program ends.
   unsigned FarewellPauseMilliseconds = 500;
 };
@@ -87,6 +89,10 @@ class TMainForm {
   // Window states and full screen
   void LabelMaximizeClick();
   void MenuSistemaMaximizeClick();
+  void ShowFullScreenNotice();
+  void FormKeyDown(std::uint16_t Key);
+  void FormWindowStateChange();
+  void WVBrowser1AcceleratorKeyPressed(const platform::AcceleratorKeyPressedEventArgs* aArgs);
 
   // Update check
   void FormActivate();
@@ -147,8 +153,12 @@ class TMainForm {
   void ConnectTitleBar();
   void ConnectMenus();
   void ConnectTrayIcon();
+  void ConnectWindowStates();
   void ConnectExitFlow();
   void ConnectUpdateCheck();
+
+  void EnterFullScreen();
+  void LeaveFullScreen();
 
   void ReportInitializationError(const std::string& aErrorMessage);
   void ShowUpdateResult();

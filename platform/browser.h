@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ struct DownloadListRow {
   std::string fileName;
   double progress = 0;
   std::string state;
+};
+
+// A key going down or up while the page has the keyboard, reported before the page handles it.
+struct AcceleratorKeyPressedEventArgs {
+  // The key's Windows virtual-key number (Escape 27, F4 115, F11 122, ...); empty for a key
+  // that has none.
+  std::optional<std::uint32_t> VirtualKey;
+  bool KeyDown = true;  // false: the key going up
 };
 
 // An embedded web browser living in a host control of a form, created on the loader's shared
@@ -96,6 +105,9 @@ class Browser {
   std::function<void()> OnAfterCreated;
   std::function<void(std::int32_t errorCode, const std::string& errorMessage)> OnInitializationError;
   std::function<void()> OnDocumentTitleChanged;
+  // Every key press and release that reaches the page. The page still gets the key: the event
+  // cannot take it away.
+  std::function<void(const AcceleratorKeyPressedEventArgs* aArgs)> OnAcceleratorKeyPressed;
   // The end of every load, successful or failed (a failed one shows the error page afterwards,
   // which ends as a load of its own).
   std::function<void()> OnNavigationCompleted;
@@ -108,6 +120,7 @@ class Browser {
   struct View;
   void FinishCreation();
   void ConnectPageGuards();
+  void ConnectAcceleratorKeys();
   void WebProcessEnded();
   void ReloadPage();
   NativeWidget* ViewWidget() const;

@@ -34,6 +34,15 @@ class Control {
   // Whether the control is on the screen: visible, and every container above it too.
   bool IsShowing() const;
 
+  // Position and size in the parent, for a control kept at fixed distances from its parent's
+  // edges: Top is its distance from the parent's top edge. Setting either keeps the other
+  // (moving the control keeps its height), and the distances then stay as the parent is
+  // resized. A window resize that layout has not reached yet counts already.
+  int Top() const;
+  void SetTop(int top);
+  int Height() const;
+  void SetHeight(int height);
+
   // The background colour the control paints; set by SetColor, else the style sheet's.
   TColor Color() const;
   void SetColor(TColor color);
@@ -70,6 +79,9 @@ class Label : public Control {
   using Control::Control;
   std::string Caption() const;
   void SetCaption(std::string_view caption);
+  // The face and size (in points, turned into pixels with the screen's resolution) of the text.
+  void SetFont(std::string_view face, int points);
+  std::string FontFace() const;
 };
 
 }  // namespace platform

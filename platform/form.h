@@ -4,6 +4,7 @@
 #include "platform/popup_menu.h"
 #include "platform/toolkit_types.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,13 @@ namespace platform {
 
 enum TWindowState { wsNormal = 0, wsMinimized = 1, wsMaximized = 2, wsFullScreen = 3 };
 enum class TWindowEdge { Bottom, Right };
+
+// How the window's corners are drawn, by the window manager's numbers for them.
+using TCornerPreference = std::int32_t;
+inline constexpr TCornerPreference cpDefault = 0;     // as the window manager likes: square here
+inline constexpr TCornerPreference cpDoNotRound = 1;  // square
+inline constexpr TCornerPreference cpRound = 2;       // rounded, 8 pixels
+inline constexpr TCornerPreference cpRoundSmall = 3;  // rounded, 4 pixels
 
 // A top-level window built from form data compiled into the executable (a GtkBuilder file),
 // styled by a style sheet resource. Controls are found by their names.
@@ -33,6 +41,9 @@ class Form {
   std::string Caption() const;
   void SetCaption(std::string_view caption);
 
+  // Makes the window's system resources without showing it.
+  void HandleNeeded();
+
   // Runs OnShow, then puts the window on the screen.
   void Show();
   bool IsShowing() const;
@@ -41,10 +52,34 @@ class Form {
   int Width() const;
   int Height() const;
 
-  // The state the window system reports: maximized and full screen both read wsMaximized.
+  // The window's state as the program sees it: the state last asked for, until the window system
+  // reports another one. Maximized and full screen are both reported as wsMaximized.
   TWindowState WindowState() const;
+  // Asks the window system for a state: wsFullScreen covers the whole screen, wsMaximized the
+  // work area, wsNormal restores the window's own size, wsMinimized iconifies it. On a window
+  // that is on the screen the request returns once the window system has carried it out (at
+  // most after two seconds); meanwhile only the window's own size and state reports are
+  // handled, and every other event keeps its turn in the queue. So after wsFullScreen the
+  // state reads wsMaximized, and OnWindowStateChange has run, when the call returns.
+  void SetWindowState(TWindowState state);
   // Iconifies the window.
   void Minimize();
+  // Runs once each time the window system reports a state other than the one the program
+  // asked for or last saw (full screen reached, maximized or minimized by the window manager,
+  // restored), with the new state and the window's new size in place.
+  std::function<void()> OnWindowStateChange;
+
+  // The shape of the window's corners where the window system can shape windows; elsewhere
+  // nothing changes. The shape follows the window's size.
+  void SetCornerPreference(TCornerPreference preference);
+  // The last preference asked for; cpDefault before any.
+  TCornerPreference CornerPreference() const;
+
+  // Keys going down while the window has the keyboard but the focus is not in a web page
+  // (key preview: the window sees them before its focused control). The key is the Windows
+  // virtual-key number; keys without one, and Shift, Ctrl and Alt on their own, are not
+  // reported. The key goes on to the control it was typed in.
+  std::function<void(std::uint16_t key)> OnKeyDown;
 
   // Hand the mouse button being pressed (or, outside a press, the left button) to the window
   // manager's interactive move or edge resize. Returns at once; the window manager ends the drag
@@ -64,10 +99,15 @@ class Form {
 
   NativeWidget* Window() const;
 
+  // What the toolkit keeps for the form; only the platform layer knows it.
+  struct Impl;
+
  private:
   void CloseRequested();
+  void ConnectWindowState();
+  void ConnectCorners();
+  void ConnectKeyPreview();
 
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -20,4 +20,13 @@ struct KeyPress {
 // keyboard, and windows not on the screen, are passed over.
 void SendKeyPresses(const Control& control, std::span<const KeyPress> keys);
 
+// The modifier keys held: during a key or mouse event the ones that event carries, otherwise the
+// keyboard's state now.
+struct TShiftState {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+TShiftState GetKeyShiftState();
+
 }  // namespace platform

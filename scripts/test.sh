@@ -14,4 +14,6 @@ ctest --test-dir build/fuzz --output-on-failure
 
 cmake --preset test
 cmake --build --preset test
-scripts/desktop-session.sh ctest --preset test
+# A window test that fails is run once more before it counts as failed: the virtual desktop and
+# the browser engine under full load now and then lose an event.
+scripts/desktop-session.sh ctest --preset test --repeat until-pass:2

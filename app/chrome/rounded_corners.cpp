@@ -1,3 +1,5 @@
 #include "app/chrome/rounded_corners.h"
 
-void SetRoundedCorners(platform::Form&, bool) {}
+void SetRoundedCorners(platform::Form& form, bool rounded) {
+  form.SetCornerPreference(rounded ? platform::cpRound : platform::cpDoNotRound);
+}

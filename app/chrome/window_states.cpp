@@ -1,7 +1,93 @@
-// The normal window and full screen.
+// The normal window and full screen: the maximise button, the "Maximizar" item, F11 and Escape,
+// whether the keyboard is in the page or on the window's own controls.
 
+#include "app/chrome/rounded_corners.h"
 #include "app/main_form.h"
+#include "platform/application.h"
 
-void TMainForm::LabelMaximizeClick() {}
+namespace {
 
-void TMainForm::MenuSistemaMaximizeClick() {}
+constexpr std::uint32_t VK_ESCAPE = 0x1B;
+constexpr std::uint32_t VK_F4 = 0x73;
+constexpr std::uint32_t VK_F11 = 0x7A;
+
+constexpr char kFullScreenNoticeTitle[] = "Pantalla completa";
+constexpr char kFullScreenNoticeText[] =
+    "La aplicación se muestra ahora en Pantalla completa.\r\nPara salir de la pantalla completa, pulse Escape.";
+
+// The browser's host keeps 10 pixels from the window's edges, and at the top the title bar's
+// 32 while the title bar shows.
+constexpr int kHostMargin = 10;
+constexpr int kTitleBarHeight = 32;
+
+}  // namespace
+
+void TMainForm::ConnectWindowStates() {
+  Form.OnKeyDown = [this](std::uint16_t key) { FormKeyDown(key); };
+  Form.OnWindowStateChange = [this] { FormWindowStateChange(); };
+  WVBrowser1.OnAcceleratorKeyPressed = [this](const platform::AcceleratorKeyPressedEventArgs* aArgs) {
+    WVBrowser1AcceleratorKeyPressed(aArgs);
+  };
+}
+
+void TMainForm::ShowFullScreenNotice() {
+  TrayIcon.BalloonHint = kFullScreenNoticeText;
+  TrayIcon.BalloonTitle = kFullScreenNoticeTitle;
+  TrayIcon.BalloonFlags = platform::TBalloonFlags::bfInfo;
+  TrayIcon.ShowBalloonHint();
+  platform::Sleep(settings_.FullScreenNoticePauseMilliseconds);
+}
+
+// The window reports the full-screen state, and FormWindowStateChange has moved the host, before
+// the corners turn square.
+void TMainForm::EnterFullScreen() {
+  ShowFullScreenNotice();
+  PanelCaption.SetVisible(false);
+  Form.SetWindowState(platform::wsFullScreen);
+  SetRoundedCorners(Form, false);
+}
+
+// Every way out of full screen puts the host back below the title bar; left at the top, it would
+// cover the title bar's lower part and take the clicks meant for its buttons.
+void TMainForm::LeaveFullScreen() {
+  Form.SetWindowState(platform::wsNormal);
+  SetRoundedCorners(Form, true);
+  PanelCaption.SetVisible(true);
+  WVWindowParent1.SetTop(kTitleBarHeight);
+  WVWindowParent1.SetHeight(Form.Height() - kTitleBarHeight - kHostMargin);
+}
+
+void TMainForm::LabelMaximizeClick() {
+  if (Form.WindowState() == platform::wsNormal)
+    EnterFullScreen();
+  else
+    LeaveFullScreen();
+  FocusBrowser();
+}
+
+void TMainForm::MenuSistemaMaximizeClick() { LabelMaximizeClick(); }
+
+// Keys typed on the window's own controls; the page's keys come through
+// WVBrowser1AcceleratorKeyPressed. Modifiers make no difference.
+void TMainForm::FormKeyDown(std::uint16_t Key) {
+  if (Key == VK_ESCAPE && !WVWindowParent1.Visible() && Form.WindowState() == platform::wsNormal) ConfirmExit();
+  if (Key == VK_ESCAPE) LeaveFullScreen();
+  if (Key == VK_F11) LabelMaximizeClick();
+  FocusBrowser();
+}
+
+void TMainForm::FormWindowStateChange() {
+  if (Form.WindowState() != platform::wsMaximized) return;
+  WVWindowParent1.SetTop(kHostMargin);
+  WVWindowParent1.SetHeight(Form.Height() - 2 * kHostMargin);
+}
+
+// Presses and releases alike: the tests of the window state make a release harmless. F11 in the
+// page only enters full screen, Escape only leaves it.
+void TMainForm::WVBrowser1AcceleratorKeyPressed(const platform::AcceleratorKeyPressedEventArgs* aArgs) {
+  if (aArgs == nullptr || !aArgs->VirtualKey) return;
+  const std::uint32_t key = *aArgs->VirtualKey;
+  if (key == VK_F4 && platform::GetKeyShiftState().alt) TimerExitApp.SetEnabled(true);
+  if (key == VK_F11 && Form.WindowState() == platform::wsNormal) EnterFullScreen();
+  if (Form.WindowState() == platform::wsMaximized && key == VK_ESCAPE) LeaveFullScreen();
+}

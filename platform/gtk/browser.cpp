@@ -97,6 +97,7 @@ void Browser::FinishCreation() {
                    this);
 
   ConnectPageGuards();
+  ConnectAcceleratorKeys();
 
   if (OnAfterCreated) OnAfterCreated();
   if (!DefaultURL.empty()) webkit_web_view_load_uri(webView, DefaultURL.c_str());

@@ -6,6 +6,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
+#include <cstddef>
+#include <set>
+
 namespace platform {
 
 // The live browser: its web view and what the program keeps beside it. The web view's signals
@@ -17,6 +21,17 @@ struct Browser::View {
   bool zoomControlEnabled = true;
   bool contextMenusEnabled = true;
   bool acceleratorKeysEnabled = true;
+
+  // The keys down in the page, by hardware key code, and the last key events reported.
+  struct KeyEvent {
+    GdkEventType type = GDK_NOTHING;
+    guint16 keycode = 0;
+    guint32 time = 0;
+    bool operator==(const KeyEvent&) const = default;
+  };
+  std::set<guint16> keysDown;
+  std::array<KeyEvent, 16> recentKeys{};
+  std::size_t nextRecentKey = 0;
 
   // Monotonic time (µs) of the last reload after the web process ended; 0 before the first.
   gint64 lastReloadAfterProcessEnd = 0;

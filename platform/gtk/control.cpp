@@ -19,6 +19,7 @@ struct ControlState {
   bool hasColor = false;
   TColor color = clBlack;
   gtk::GObjectPtr<GtkCssProvider> colorStyle;
+  gtk::GObjectPtr<GtkCssProvider> fontStyle;
   TCursor cursor = crDefault;
   bool leftPressed = false;
   std::function<void()> onClick;
@@ -205,6 +206,30 @@ void Control::SetOnMouseLeave(std::function<void()> handler) { StateOf(widget_).
 std::string Label::Caption() const {
   GtkLabel* text = gtk::LabelText(widget_);
   return text != nullptr ? gtk_label_get_text(text) : "";
+}
+
+void Label::SetFont(std::string_view face, int points) {
+  ControlState& state = StateOf(widget_);
+  GtkStyleContext* style = gtk_widget_get_style_context(widget_);
+  if (state.fontStyle) gtk_style_context_remove_provider(style, GTK_STYLE_PROVIDER(state.fontStyle.get()));
+  const std::string css = "* { font-family: \"" + std::string(face) + "\"; font-size: " + std::to_string(points) + "pt; }";
+  state.fontStyle = gtk::AdoptObject(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(state.fontStyle.get(), css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(state.fontStyle.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+}
+
+std::string Label::FontFace() const {
+  GtkLabel* text = gtk::LabelText(widget_);
+  if (text == nullptr) return "";
+  PangoFontDescription* font = nullptr;
+  GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(text));
+  gtk_style_context_get(style, gtk_style_context_get_state(style), GTK_STYLE_PROPERTY_FONT, &font, nullptr);
+  if (font == nullptr) return "";
+  const char* family = pango_font_description_get_family(font);
+  std::string face = family != nullptr ? family : "";
+  pango_font_description_free(font);
+  return face;
 }
 
 void Label::SetCaption(std::string_view caption) {

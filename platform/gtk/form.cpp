@@ -1,7 +1,7 @@
 #include "platform/form.h"
 
 #include "platform/application.h"
-#include "platform/gtk/glib_handles.h"
+#include "platform/gtk/form_impl.h"
 #include "platform/gtk/label_text.h"
 #include "platform/gtk/main_form_mark.h"
 #include "platform/gtk/program_resources.h"
@@ -55,17 +55,6 @@ DragStart CurrentPress() {
 
 }  // namespace
 
-struct Form::Impl {
-  gtk::GObjectPtr<GtkBuilder> builder;
-  gtk::GObjectPtr<GtkCssProvider> style;
-  gtk::GObjectPtr<GtkWidget> window;  // our own reference: the window manager may destroy it first
-  GdkWindowState state = GdkWindowState(0);
-
-  ~Impl() {
-    if (window) gtk_widget_destroy(window.get());
-  }
-};
-
 Form::Form(std::string_view formResource, std::string_view styleResource, std::string_view windowName)
     : impl_(std::make_unique<Impl>()) {
   gtk::RegisterProgramResources();
@@ -76,12 +65,9 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
   impl_->window.reset(GTK_WIDGET(g_object_ref(window)));
 
   NameControlsByTheirHints(impl_->builder.get());
-  g_signal_connect(impl_->window.get(), "window-state-event",
-                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
-                     static_cast<Impl*>(data)->state = event->new_window_state;
-                     return FALSE;
-                   }),
-                   impl_.get());
+  ConnectWindowState();
+  ConnectCorners();
+  ConnectKeyPreview();
   g_signal_connect(impl_->window.get(), "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      static_cast<Form*>(data)->CloseRequested();
                      return TRUE;
@@ -140,6 +126,8 @@ void Form::SetCaption(std::string_view caption) {
   gtk_window_set_title(GTK_WINDOW(impl_->window.get()), std::string(caption).c_str());
 }
 
+void Form::HandleNeeded() { gtk_widget_realize(impl_->window.get()); }
+
 void Form::Show() {
   if (OnShow) OnShow();
   gtk_window_present(GTK_WINDOW(impl_->window.get()));
@@ -157,12 +145,6 @@ int Form::Height() const {
   int height = 0;
   gtk_window_get_size(GTK_WINDOW(impl_->window.get()), nullptr, &height);
   return height;
-}
-
-TWindowState Form::WindowState() const {
-  if (impl_->state & GDK_WINDOW_STATE_ICONIFIED) return wsMinimized;
-  if (impl_->state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) return wsMaximized;
-  return wsNormal;
 }
 
 void Form::Minimize() { gtk_window_iconify(GTK_WINDOW(impl_->window.get())); }

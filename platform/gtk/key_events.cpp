@@ -3,6 +3,8 @@
 
 #include "platform/keyboard.h"
 
+#include "platform/gtk/virtual_keys.h"
+
 #include <gtk/gtk.h>
 
 #include <memory>
@@ -21,34 +23,6 @@ GdkModifierType ModifierOf(guint keyval) {
     case GDK_KEY_Shift_L: return GDK_SHIFT_MASK;
     case GDK_KEY_Alt_L: return GDK_MOD1_MASK;
     default: return static_cast<GdkModifierType>(0);
-  }
-}
-
-// The key symbol of a Windows virtual key; 0 for keys this translation does not know.
-guint KeyvalOf(std::uint8_t virtualKey, bool shifted) {
-  if (virtualKey >= 0x41 && virtualKey <= 0x5A)  // letters
-    return (shifted ? GDK_KEY_A : GDK_KEY_a) + (virtualKey - 0x41);
-  if (virtualKey >= 0x30 && virtualKey <= 0x39) return GDK_KEY_0 + (virtualKey - 0x30);
-  if (virtualKey >= 0x70 && virtualKey <= 0x87) return GDK_KEY_F1 + (virtualKey - 0x70);  // F1 .. F24
-  switch (virtualKey) {
-    case 0x08: return GDK_KEY_BackSpace;
-    case 0x09: return GDK_KEY_Tab;
-    case 0x0D: return GDK_KEY_Return;
-    case 0x10: return GDK_KEY_Shift_L;
-    case 0x11: return GDK_KEY_Control_L;
-    case 0x12: return GDK_KEY_Alt_L;
-    case 0x1B: return GDK_KEY_Escape;
-    case 0x20: return GDK_KEY_space;
-    case 0x25: return GDK_KEY_Left;
-    case 0x26: return GDK_KEY_Up;
-    case 0x27: return GDK_KEY_Right;
-    case 0x28: return GDK_KEY_Down;
-    case 0x2E: return GDK_KEY_Delete;
-    case 0x6B: return GDK_KEY_KP_Add;
-    case 0x6D: return GDK_KEY_KP_Subtract;
-    case 0xBB: return shifted ? GDK_KEY_plus : GDK_KEY_equal;  // the "=+" key
-    case 0xBD: return shifted ? GDK_KEY_underscore : GDK_KEY_minus;
-    default: return 0;
   }
 }
 
@@ -98,7 +72,7 @@ void SendKeyPresses(const Control& control, std::span<const KeyPress> keys) {
 
   auto state = static_cast<GdkModifierType>(0);
   for (const KeyPress& key : keys) {
-    const guint keyval = KeyvalOf(key.virtualKey, (state & GDK_SHIFT_MASK) != 0);
+    const guint keyval = gtk::KeyvalOfVirtualKey(key.virtualKey, (state & GDK_SHIFT_MASK) != 0);
     if (keyval == 0) continue;
     GdkEventPtr event = KeyEvent(window, keyboard, key, keyval, state, time++);
     gdk_event_put(event.get());
@@ -106,6 +80,17 @@ void SendKeyPresses(const Control& control, std::span<const KeyPress> keys) {
     const GdkModifierType modifier = ModifierOf(keyval);
     state = static_cast<GdkModifierType>(key.down ? state | modifier : state & ~modifier);
   }
+}
+
+TShiftState GetKeyShiftState() {
+  GdkModifierType state = static_cast<GdkModifierType>(0);
+  if (!gtk_get_current_event_state(&state)) {
+    if (GdkDisplay* display = gdk_display_get_default())
+      state = static_cast<GdkModifierType>(gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(display)));
+  }
+  return TShiftState{.shift = (state & GDK_SHIFT_MASK) != 0,
+                     .ctrl = (state & GDK_CONTROL_MASK) != 0,
+                     .alt = (state & GDK_MOD1_MASK) != 0};
 }
 
 }  // namespace platform

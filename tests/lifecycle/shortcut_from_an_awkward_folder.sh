@@ -19,6 +19,7 @@ use_test_home "$work/casa de José" "Área de trabajo"
 folder="$work/Programas de José \"\$(touch ejecutado)\" \`touch ejecutado\` a\\b 100% %f = ; 'ñ' "
 mkdir -p "$folder"
 cp "$player" "$(dirname "$player")/quelvo-player.png" "$folder/"
+[ ! -e "$(dirname "$player")/Cooper-Black.ttf" ] || cp "$(dirname "$player")/Cooper-Black.ttf" "$folder/"
 
 (cd "$work" && exec "$folder/quelvo-player") >"$work/player.log" 2>&1 &
 player_pid=$!

@@ -1,0 +1,72 @@
+// The window's corners: rounded by shaping the window, where the window system shapes windows.
+
+#include "platform/gtk/form_impl.h"
+
+#include <cmath>
+
+namespace platform {
+namespace {
+
+int CornerRadius(TCornerPreference preference) {
+  switch (preference) {
+    case cpRound: return 8;
+    case cpRoundSmall: return 4;
+    default: return 0;
+  }
+}
+
+// A rectangle with quarter circles of `radius` cut out at its corners, row by row.
+cairo_region_t* RoundedRectangle(int width, int height, int radius) {
+  cairo_region_t* region = cairo_region_create();
+  const cairo_rectangle_int_t middle{0, radius, width, height - 2 * radius};
+  cairo_region_union_rectangle(region, &middle);
+  for (int row = 0; row < radius; ++row) {
+    const double fromCentre = radius - row - 0.5;
+    const int inset = static_cast<int>(std::lround(radius - std::sqrt(radius * radius - fromCentre * fromCentre)));
+    const cairo_rectangle_int_t top{inset, row, width - 2 * inset, 1};
+    const cairo_rectangle_int_t bottom{inset, height - 1 - row, width - 2 * inset, 1};
+    cairo_region_union_rectangle(region, &top);
+    cairo_region_union_rectangle(region, &bottom);
+  }
+  return region;
+}
+
+void ApplyCornerShape(Form::Impl& impl) {
+  GtkWidget* window = impl.window.get();
+  GdkWindow* native = gtk_widget_get_window(window);
+  if (native == nullptr || !gdk_display_supports_shapes(gtk_widget_get_display(window))) return;
+  const int width = gdk_window_get_width(native);
+  const int height = gdk_window_get_height(native);
+  const int radius = CornerRadius(impl.cornerPreference);
+  if (width == impl.shapedWidth && height == impl.shapedHeight && radius == impl.shapedRadius) return;
+  impl.shapedWidth = width;
+  impl.shapedHeight = height;
+  impl.shapedRadius = radius;
+  if (radius == 0 || width < 2 * radius || height < 2 * radius) {
+    gtk_widget_shape_combine_region(window, nullptr);
+    return;
+  }
+  cairo_region_t* shape = RoundedRectangle(width, height, radius);
+  gtk_widget_shape_combine_region(window, shape);
+  cairo_region_destroy(shape);
+}
+
+}  // namespace
+
+void Form::ConnectCorners() {
+  auto reshape = +[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+    ApplyCornerShape(*static_cast<Impl*>(data));
+    return FALSE;
+  };
+  g_signal_connect(impl_->window.get(), "configure-event", G_CALLBACK(reshape), impl_.get());
+  g_signal_connect(impl_->window.get(), "map-event", G_CALLBACK(reshape), impl_.get());
+}
+
+void Form::SetCornerPreference(TCornerPreference preference) {
+  impl_->cornerPreference = preference;
+  ApplyCornerShape(*impl_);
+}
+
+TCornerPreference Form::CornerPreference() const { return impl_->cornerPreference; }
+
+}  // namespace platform

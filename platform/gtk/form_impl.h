@@ -1,0 +1,44 @@
+#pragma once
+
+// What a form keeps beside its window, shared by the files that implement the form's parts.
+
+#include "platform/form.h"
+#include "platform/gtk/glib_handles.h"
+
+#include <gtk/gtk.h>
+
+namespace platform {
+
+struct Form::Impl {
+  gtk::GObjectPtr<GtkBuilder> builder;
+  gtk::GObjectPtr<GtkCssProvider> style;
+  gtk::GObjectPtr<GtkWidget> window;  // our own reference: the window manager may destroy it first
+
+  Form* owner = nullptr;
+
+  // The state the window system reported last, and the one the program sees (see WindowState).
+  GdkWindowState reported = GdkWindowState(0);
+  TWindowState state = wsNormal;
+  // The window's size when the program last took a state: the normal window has its size back
+  // once its size differs from that.
+  int settledWidth = 0;
+  int settledHeight = 0;
+  // A request waits for the window system's answer.
+  bool requestRunning = false;
+  // A reported state the program has not taken yet, and the last resort for taking it.
+  bool changePending = false;
+  gtk::SourceId changeDeadline;
+
+  TCornerPreference cornerPreference = cpDefault;
+  // The shape last given to the window: its size and corner radius.
+  int shapedWidth = -1;
+  int shapedHeight = -1;
+  int shapedRadius = -1;
+
+  ~Impl() {
+    changeDeadline.Remove();
+    if (window) gtk_widget_destroy(window.get());
+  }
+};
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+// The window's states: what the program asks the window system for, and what the window system
+// reports back. The program sees a reported state once the window has the size that goes with it.
+
+#include "platform/gtk/form_impl.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr gint64 kRequestLimitMicroseconds = 2 * G_USEC_PER_SEC;
+// A reported state whose size never shows up is taken after this long all the same.
+constexpr guint kReportLimitMilliseconds = 500;
+
+constexpr auto kMaximizedOrFullScreen =
+    static_cast<GdkWindowState>(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN);
+
+TWindowState StateOf(GdkWindowState reported) {
+  if (reported & GDK_WINDOW_STATE_ICONIFIED) return wsMinimized;
+  if (reported & kMaximizedOrFullScreen) return wsMaximized;
+  return wsNormal;
+}
+
+bool Reached(GdkWindowState reported, TWindowState requested) {
+  switch (requested) {
+    case wsFullScreen: return (reported & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    case wsMaximized: return (reported & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    case wsMinimized: return (reported & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    case wsNormal: break;
+  }
+  return (reported & (kMaximizedOrFullScreen | GDK_WINDOW_STATE_ICONIFIED)) == 0;
+}
+
+void CurrentSize(GtkWidget* window, int& width, int& height) {
+  GdkWindow* native = gtk_widget_get_window(window);
+  width = native != nullptr ? gdk_window_get_width(native) : 0;
+  height = native != nullptr ? gdk_window_get_height(native) : 0;
+}
+
+// The window has the size of its reported state: full screen covers its monitor, maximized the
+// monitor's work area, and the normal window has left the size it had in the state before.
+// (Where the window system gives other sizes, the state is taken after a time limit.)
+bool SizeSettled(Form::Impl& impl) {
+  GtkWidget* window = impl.window.get();
+  GdkWindow* native = gtk_widget_get_window(window);
+  if (native == nullptr || StateOf(impl.reported) == wsMinimized) return true;
+  int width = 0;
+  int height = 0;
+  CurrentSize(window, width, height);
+  GdkRectangle area{};
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(window), native);
+  if (impl.reported & GDK_WINDOW_STATE_FULLSCREEN) {
+    gdk_monitor_get_geometry(monitor, &area);
+    return width == area.width && height == area.height;
+  }
+  if (impl.reported & GDK_WINDOW_STATE_MAXIMIZED) {
+    gdk_monitor_get_workarea(monitor, &area);
+    return width == area.width && height == area.height;
+  }
+  return width != impl.settledWidth || height != impl.settledHeight;
+}
+
+void RememberSettledSize(Form::Impl& impl) {
+  CurrentSize(impl.window.get(), impl.settledWidth, impl.settledHeight);
+}
+
+struct GdkEventFree {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
+
+// What the user does: held back while the window system carries out a request.
+bool IsUserInput(const GdkEvent* event) {
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+    case GDK_TOUCH_BEGIN:
+    case GDK_TOUCH_UPDATE:
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL:
+    case GDK_TOUCHPAD_SWIPE:
+    case GDK_TOUCHPAD_PINCH:
+    case GDK_DELETE: return true;
+    default: return false;
+  }
+}
+
+// Runs the event loop until `answered`, or for two seconds at most, so that the window system's
+// answers arrive and are handled. The user's input meanwhile is held back and goes to the window
+// afterwards, in its order: no key, click or close request of the user runs a handler of the
+// program in between.
+template <typename Answered>
+void AwaitWindowSystem(GtkWidget* widget, Answered answered) {
+  std::vector<GdkEventPtr> held;
+  gdk_event_handler_set(
+      +[](GdkEvent* event, gpointer data) {
+        if (IsUserInput(event))
+          static_cast<std::vector<GdkEventPtr>*>(data)->emplace_back(gdk_event_copy(event));
+        else
+          gtk_main_do_event(event);
+      },
+      &held, nullptr);
+  // Wakes the blocking iteration now and then, so that the limit is looked at.
+  gtk::SourceId wakeUp(g_timeout_add(10, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr));
+  const gint64 deadline = g_get_monotonic_time() + kRequestLimitMicroseconds;
+  gdk_display_flush(gtk_widget_get_display(widget));
+  while (!answered() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+
+  // What is queued already goes behind what was held.
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  while (GdkEvent* event = gdk_display_get_event(display)) held.emplace_back(event);
+  for (const GdkEventPtr& event : held) gdk_display_put_event(display, event.get());
+}
+
+// Takes the reported state, and tells the program when it is not the one it had.
+void TakeReportedState(Form::Impl& impl) {
+  impl.changePending = false;
+  impl.changeDeadline.Remove();
+  RememberSettledSize(impl);
+  const TWindowState reported = StateOf(impl.reported);
+  if (reported == impl.state) return;
+  impl.state = reported;
+  if (impl.owner->OnWindowStateChange) impl.owner->OnWindowStateChange();
+}
+
+void TakeWhenSettled(Form::Impl& impl) {
+  if (!impl.requestRunning && impl.changePending && SizeSettled(impl)) TakeReportedState(impl);
+}
+
+// A state the program did not ask for: taken once the window has its size, or after a while.
+void NoteReportedChange(Form::Impl& impl) {
+  impl.changePending = true;
+  impl.changeDeadline = gtk::SourceId(g_timeout_add(
+      kReportLimitMilliseconds,
+      +[](gpointer data) -> gboolean {
+        auto& impl = *static_cast<Form::Impl*>(data);
+        impl.changeDeadline.Release();
+        TakeReportedState(impl);
+        return G_SOURCE_REMOVE;
+      },
+      &impl));
+  TakeWhenSettled(impl);
+}
+
+}  // namespace
+
+void Form::ConnectWindowState() {
+  impl_->owner = this;
+  GtkWidget* window = impl_->window.get();
+  g_signal_connect(window, "window-state-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
+                     Impl& impl = *static_cast<Impl*>(data);
+                     const TWindowState before = StateOf(impl.reported);
+                     impl.reported = event->new_window_state;
+                     // Focus and tiling changes come this way too. A running request takes the
+                     // state itself.
+                     if (StateOf(impl.reported) != before && !impl.requestRunning) NoteReportedChange(impl);
+                     return FALSE;
+                   }),
+                   impl_.get());
+  g_signal_connect(window, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure*, gpointer data) -> gboolean {
+                     TakeWhenSettled(*static_cast<Impl*>(data));
+                     return FALSE;
+                   }),
+                   impl_.get());
+}
+
+TWindowState Form::WindowState() const { return impl_->state; }
+
+void Form::SetWindowState(TWindowState state) {
+  GtkWidget* widget = impl_->window.get();
+  GtkWindow* window = GTK_WINDOW(widget);
+  const GdkWindowState reported = impl_->reported;
+  impl_->state = state;
+  if (Reached(reported, state)) {
+    TakeReportedState(*impl_);
+    return;
+  }
+
+  impl_->changePending = false;
+  impl_->changeDeadline.Remove();
+  RememberSettledSize(*impl_);
+  switch (state) {
+    case wsFullScreen: gtk_window_fullscreen(window); break;
+    case wsMaximized: gtk_window_maximize(window); break;
+    case wsMinimized: gtk_window_iconify(window); break;
+    case wsNormal:
+      if (reported & GDK_WINDOW_STATE_FULLSCREEN) gtk_window_unfullscreen(window);
+      if (reported & GDK_WINDOW_STATE_MAXIMIZED) gtk_window_unmaximize(window);
+      if (reported & GDK_WINDOW_STATE_ICONIFIED) gtk_window_deiconify(window);
+      break;
+  }
+  // A window not on the screen takes the state when it is shown; its report comes as any other.
+  if (!gtk_widget_get_mapped(widget)) return;
+
+  impl_->requestRunning = true;
+  AwaitWindowSystem(widget, [&] { return Reached(impl_->reported, state) && SizeSettled(*impl_); });
+  impl_->requestRunning = false;
+  if (Reached(impl_->reported, state))
+    TakeReportedState(*impl_);
+  else if (StateOf(impl_->reported) != StateOf(reported))
+    NoteReportedChange(*impl_);  // something else happened meanwhile
+}
+
+}  // namespace platform

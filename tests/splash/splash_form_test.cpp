@@ -1,0 +1,105 @@
+#include "app/application_title.h"
+#include "app/splash/splash_form.h"
+#include "app/version/read_version_value.h"
+#include "dialog_answerer.h"
+#include "dialog_watch.h"
+#include "platform/application.h"
+#include "platform/event_loop.h"
+#include "platform/executable_path.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::Contains;
+using testing::IsEmpty;
+
+const fs::path kFontBesideTheProgram = fs::path(platform::ExecutableDirectory()) / "Cooper-Black.ttf";
+constexpr char kFreeFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+
+enum class FontFile { Valid, Missing, NotAFont };
+
+struct FontCase {
+  const char* name;
+  FontFile file;
+  const char* message;  // the one dialog expected, or none
+};
+
+void PrintTo(const FontCase& c, std::ostream* out) { *out << c.name; }
+
+void PlaceFontFile(FontFile file) {
+  fs::remove(kFontBesideTheProgram);
+  if (file == FontFile::Valid) fs::copy_file(kFreeFont, kFontBesideTheProgram);
+  if (file == FontFile::NotAFont) std::ofstream(kFontBesideTheProgram) << "esto no es una fuente\n";
+}
+
+// Whether this process was given the face of the file beside the program.
+bool FontFileAddedToThisProgram() {
+  FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetApplication);
+  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+        fs::path(reinterpret_cast<const char*>(file)) == kFontBesideTheProgram)
+      return true;
+  }
+  return false;
+}
+
+class SplashFont : public testing::TestWithParam<FontCase> {
+ protected:
+  void SetUp() override {
+    platform::SetApplicationTitle(kApplicationTitle);
+    platform::InitializeApplication();
+  }
+  void TearDown() override { fs::remove(kFontBesideTheProgram); }
+};
+
+// Built at start and never shown; the font beside the program is lent to it, and a missing or
+// broken one is told in exactly one dialog, after which start-up goes on.
+TEST_P(SplashFont, IsInstalledOrToldInOneDialogAndTheFormStaysHidden) {
+  const FontCase& c = GetParam();
+  PlaceFontFile(c.file);
+
+  std::optional<DialogAnswerer> answerer;
+  std::optional<DialogWatch> unexpected;
+  if (c.message != nullptr)
+    answerer.emplace("Aceptar");
+  else
+    unexpected.emplace();
+  TFormSplashForm splash;
+  if (answerer) {
+    ASSERT_TRUE(answerer->Finish()) << answerer->Log();
+    EXPECT_EQ(answerer->Title(), "Quelvo Player");
+    EXPECT_THAT(answerer->Texts(), Contains(c.message));
+    unexpected.emplace();
+  }
+  platform::ProcessEventsUntil([] { return false; }, 500ms);
+  EXPECT_THAT(unexpected->Seen(), IsEmpty()) << "one dialog at most";
+
+  EXPECT_EQ(FontFileAddedToThisProgram(), c.file == FontFile::Valid);
+  EXPECT_EQ(splash.LabelAppName.FontFace(), "Cooper Black");
+  EXPECT_EQ(splash.LabelVersion.Caption(), "Versión 1.0.2.3\r\nx64-bit");
+  EXPECT_EQ(splash.LabelCopyright.Caption(), ReadVersionValue("LegalCopyright"));
+  EXPECT_FALSE(splash.LabelCopyright.Caption().empty());
+  EXPECT_EQ(splash.Form.Caption(), "SplashForm");
+  EXPECT_FALSE(splash.Form.IsShowing()) << "the splash form is never shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SplashFont,
+    testing::Values(FontCase{"Valid", FontFile::Valid, nullptr},
+                    FontCase{"Missing", FontFile::Missing, "Archivo de fuente no encontrado."},
+                    FontCase{"NotAFont", FontFile::NotAFont, "Error al cargar la fuente."}),
+    [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "desktop_pointer.h"
+#include "notification_server.h"
+#include "recording_page.h"
+#include "window_look.h"
+
+#include "platform/keyboard.h"
+
+#include <gtk/gtk.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::KeyPress;
+using testing::Contains;
+using testing::StartsWith;
+
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kF4 = 0x73;
+constexpr std::uint8_t kF11 = 0x7A;
+constexpr std::uint8_t kShift = 0x10;
+constexpr std::uint8_t kCtrl = 0x11;
+constexpr std::uint8_t kAlt = 0x12;
+constexpr std::uint8_t kNoModifier = 0;
+
+MainFormSettings ShortPauses() {
+  MainFormSettings settings = ProgramUnderTest::kShortPauses;
+  settings.FullScreenNoticePauseMilliseconds = 20;
+  // Alt+F4 only arms the exit timer here: it must not fire during the test.
+  settings.TimerExitAppInterval = 600000;
+  return settings;
+}
+
+// The window under test with the page loaded, counting the runs of its state-change handler.
+class WindowUnderTest {
+ public:
+  WindowUnderTest()
+      : page_(ShortPauses(), [this](TMainForm& form) {
+          form.Form.OnWindowStateChange = [this, &form] {
+            ++stateChanges_;
+            form.FormWindowStateChange();
+          };
+        }) {}
+
+  RecordingPage& Page() { return page_; }
+  TMainForm& Form() { return page_.Form(); }
+  unsigned StateChanges() const { return stateChanges_; }
+
+  // Keys typed into the page, which has the keyboard; returns once the page has seen them all.
+  void TypeInPage(std::uint8_t modifier, std::uint8_t key) {
+    ASSERT_TRUE(ForgetKeys());
+    Form().WVWindowParent1.SetFocus();
+    std::vector<KeyPress> keys;
+    if (modifier != kNoModifier) keys.push_back({modifier, true});
+    keys.insert(keys.end(), {{key, true}, {key, false}});
+    if (modifier != kNoModifier) keys.push_back({modifier, false});
+    keys.insert(keys.end(), {{0x58, true}, {0x58, false}});  // x: the end of the typing
+    platform::SendKeyPresses(Form().WVWindowParent1, keys);
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return std::ranges::count(page_.Seen(), "keyup x trusted") == 1; }))
+        << testing::PrintToString(page_.Seen());
+  }
+
+  // Keys typed on the window's own controls (nothing in the window has the focus) through the
+  // real keyboard; returns once the window's key handler has given the page the focus.
+  void TypeOnOwnControls(const std::string& keys) {
+    GtkWindow* window = GTK_WINDOW(Form().Form.Window());
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); })) << "not the active window";
+    gtk_window_set_focus(window, nullptr);
+    ASSERT_TRUE(desktop::Xdotool("key " + keys));
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
+      GtkWidget* focus = gtk_window_get_focus(window);
+      return focus != nullptr && gtk_widget_is_ancestor(focus, Form().WVWindowParent1.Widget());
+    })) << "the focus did not return to the page after " << keys;
+  }
+
+  void ClickMaximizeButton() {
+    const desktop::Rect button = desktop::OnScreen(Form().LabelMaximize);
+    desktop::MoveMouse(button.CenterX(), button.CenterY());
+    desktop::Click();
+  }
+
+ private:
+  // Empties the page's record and marks the new start in it. Late notes of the page (a key
+  // released after the keyboard moved in, the viewport settling) may come either side.
+  bool ForgetKeys() {
+    Form().WVBrowser1.ExecuteScript("forget(); note('forgotten');");
+    return ProgramUnderTest::RunUntil([&] {
+      const auto seen = page_.Seen();
+      return std::ranges::count(seen, "forgotten") == 1 &&
+             std::ranges::none_of(seen, [](const std::string& entry) { return entry.starts_with("keydown"); });
+    });
+  }
+
+  unsigned stateChanges_ = 0;
+  RecordingPage page_;
+};
+
+enum class Then { Normal, FullScreen };
+
+struct Step {
+  const char* name;
+  std::function<void(WindowUnderTest&)> act;
+  Then then;
+  // The key typed in the page, which the page must still have received; none for the other steps.
+  const char* keySeenByPage = nullptr;
+};
+
+std::function<void(WindowUnderTest&)> InPage(std::uint8_t modifier, std::uint8_t key) {
+  return [=](WindowUnderTest& window) { window.TypeInPage(modifier, key); };
+}
+
+std::function<void(WindowUnderTest&)> OnOwnControls(const char* keys) {
+  return [=](WindowUnderTest& window) { window.TypeOnOwnControls(keys); };
+}
+
+// Each way into and out of full screen, in the order a user might take them; each step starts
+// where the one before left the window.
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps{
+      {"maximise button in the normal window", [](WindowUnderTest& w) { w.ClickMaximizeButton(); }, Then::FullScreen},
+      {"Escape in the page", InPage(kNoModifier, kEscape), Then::Normal, "Escape"},
+      {"Maximizar item", [](WindowUnderTest& w) { w.Form().MenuSistemaMaximizeClick(); }, Then::FullScreen},
+      {"Escape on the window's own controls", OnOwnControls("Escape"), Then::Normal},
+      {"F11 on the window's own controls", OnOwnControls("F11"), Then::FullScreen},
+      {"F11 again on the window's own controls", OnOwnControls("F11"), Then::Normal},
+      {"F11 in the page", InPage(kNoModifier, kF11), Then::FullScreen, "F11"},
+      {"F11 in the page in full screen does nothing", InPage(kNoModifier, kF11), Then::FullScreen, "F11"},
+      {"Ctrl+Escape in the page", InPage(kCtrl, kEscape), Then::Normal, "Escape"},
+      {"Escape in the page in the normal window does nothing", InPage(kNoModifier, kEscape), Then::Normal, "Escape"},
+      {"Shift+F11 in the page", InPage(kShift, kF11), Then::FullScreen, "F11"},
+      {"Alt+F11 on the window's own controls", OnOwnControls("alt+F11"), Then::Normal},
+      {"Ctrl+F11 on the window's own controls", OnOwnControls("ctrl+F11"), Then::FullScreen},
+      {"Shift+Escape on the window's own controls", OnOwnControls("shift+Escape"), Then::Normal},
+      {"Alt+F11 in the page", InPage(kAlt, kF11), Then::FullScreen, "F11"},
+      {"Alt+Escape in the page", InPage(kAlt, kEscape), Then::Normal, "Escape"},
+      {"Escape on the window's own controls in the normal window", OnOwnControls("Escape"), Then::Normal},
+      {"Shift+Escape in the page in the normal window does nothing", InPage(kShift, kEscape), Then::Normal, "Escape"},
+  };
+  return steps;
+}
+
+// Entering full screen shows the notice, hides the title bar, covers the screen, squares the
+// corners and puts the host 10 pixels from every edge, with one run of the state-change handler;
+// every way out gives back the normal window with the host below the title bar. Modifiers held
+// with F11 or Escape change nothing, and the page still gets its keys.
+TEST(FullScreen, EveryWayInAndOutGivesTheWholeWindowItsLook) {
+  ASSERT_TRUE(NotificationServer::Running());
+  NotificationServer::CloseAll();
+  const unsigned noticesBefore = NotificationServer::Count("Pantalla completa");
+
+  WindowUnderTest window;
+  TMainForm& form = window.Form();
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  const WindowLook full = FullScreenLook(form);
+
+  for (const Step& step : Steps()) {
+    SCOPED_TRACE(step.name);
+    const WindowLook before = LookOf(form);
+    const unsigned changesBefore = window.StateChanges();
+    step.act(window);
+    const WindowLook expected = step.then == Then::FullScreen ? full : NormalLook();
+    EXPECT_TRUE(WaitForLook(form, expected)) << testing::PrintToString(LookOf(form));
+    EXPECT_EQ(LookOf(form), expected);
+    const bool entered = before.state == platform::wsNormal && expected.state == platform::wsMaximized;
+    EXPECT_EQ(window.StateChanges(), changesBefore + (entered ? 1 : 0)) << "runs of the state-change handler";
+    if (step.keySeenByPage != nullptr) {
+      EXPECT_THAT(window.Page().Seen(), Contains(StartsWith(std::string("keydown ") + step.keySeenByPage + " trusted")));
+    }
+  }
+
+  NotificationServer::CloseAll();
+  EXPECT_GT(NotificationServer::Count("Pantalla completa"), noticesBefore);
+  const auto notice = NotificationServer::Newest("Pantalla completa");
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->body,
+            "La aplicación se muestra ahora en Pantalla completa.\nPara salir de la pantalla completa, pulse Escape.");
+  EXPECT_EQ(form.TrayIcon.BalloonFlags, platform::TBalloonFlags::bfInfo);
+}
+
+// A white window under the main window's top left corner, where rounded corners let it show.
+class WhiteUnderCorner {
+ public:
+  explicit WhiteUnderCorner(TMainForm& form) : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+    const desktop::Rect main = desktop::OnScreen(form.Form);
+    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 40, 40);
+    gtk_window_move(GTK_WINDOW(window_), main.x - 20, main.y - 20);
+    GtkCssProvider* white = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(white, "* { background-color: #ffffff; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(white),
+                                   GTK_STYLE_PROVIDER_PRIORITY_USER);
+    g_object_unref(white);
+    gtk_widget_show(window_);
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return desktop::ScreenPixel(main.x - 10, main.y - 10) == 0xFFFFFF; }));
+    gtk_window_present(GTK_WINDOW(form.Form.Window()));
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return desktop::ScreenPixel(main.x + 10, main.y + 10) == 0x000000; }))
+        << "the main window did not come above";
+  }
+  ~WhiteUnderCorner() { gtk_widget_destroy(window_); }
+
+  // The main window's corner pixel shows the white window.
+  static bool ShowsThrough(TMainForm& form) {
+    const desktop::Rect main = desktop::OnScreen(form.Form);
+    return desktop::ScreenPixel(main.x, main.y) == 0xFFFFFF;
+  }
+
+ private:
+  GtkWidget* window_;
+};
+
+// The full-screen request is carried out before the handler that made it goes on: the state, the
+// size and the host's place are in place when the call returns. The normal window's corners are
+// cut round, at its size before and after full screen.
+TEST(FullScreen, IsInPlaceWhenTheRequestReturns) {
+  WindowUnderTest window;
+  TMainForm& form = window.Form();
+  const WindowLook full = FullScreenLook(form);
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  WhiteUnderCorner white(form);
+  EXPECT_TRUE(WhiteUnderCorner::ShowsThrough(form)) << "rounded corners";
+
+  form.LabelMaximizeClick();
+  EXPECT_EQ(window.StateChanges(), 1u);
+  EXPECT_EQ(form.Form.WindowState(), platform::wsMaximized);
+  EXPECT_EQ(form.Form.Height(), full.height);
+  EXPECT_EQ(form.WVWindowParent1.Top(), 10);
+  EXPECT_EQ(form.WVWindowParent1.Height(), full.height - 20);
+  EXPECT_EQ(form.Form.CornerPreference(), platform::cpDoNotRound);
+
+  form.LabelMaximizeClick();
+  EXPECT_EQ(window.StateChanges(), 1u);
+  EXPECT_EQ(form.Form.WindowState(), platform::wsNormal);
+  EXPECT_EQ(form.Form.Height(), 806);
+  EXPECT_EQ(form.WVWindowParent1.Top(), 32);
+  EXPECT_EQ(form.WVWindowParent1.Height(), 806 - 42);
+  EXPECT_EQ(form.Form.CornerPreference(), platform::cpRound);
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return WhiteUnderCorner::ShowsThrough(form); }))
+      << "rounded corners at the normal size again";
+}
+
+// Alt+F4 in the page arms the exit timer; F4 alone or with another modifier does nothing. The
+// page gets the keys either way.
+TEST(ExitKeysInThePage, OnlyAltF4ArmsTheExitTimer) {
+  WindowUnderTest window;
+  TMainForm& form = window.Form();
+  for (const std::uint8_t modifier : {kNoModifier, kShift, kCtrl}) {
+    window.TypeInPage(modifier, kF4);
+    EXPECT_THAT(window.Page().Seen(), Contains(StartsWith("keydown F4 trusted")));
+    EXPECT_FALSE(form.TimerExitApp.Enabled()) << "modifier " << int(modifier);
+  }
+  window.TypeInPage(kAlt, kF4);
+  EXPECT_THAT(window.Page().Seen(), Contains("keydown F4 trusted"));
+  EXPECT_TRUE(form.TimerExitApp.Enabled());
+  EXPECT_EQ(form.Form.WindowState(), platform::wsNormal);
+}
+
+}  // namespace
