@@ -9,6 +9,8 @@
 
 namespace {
 
+using testing::Contains;
+using testing::Not;
 using testing::UnorderedElementsAre;
 
 unsigned WindowCount() {
@@ -39,7 +41,8 @@ TEST(NewWindowRequests, OpenWebAddressesInTheDefaultBrowserAndRefuseTheRest) {
               UnorderedElementsAre("https://localhost:9/ayuda", "http://localhost:9/inicio"));
   EXPECT_EQ(WindowCount(), windows);
   EXPECT_EQ(page.Program().Site().RequestCount(demo_site::kPlayerPagePath), loads);
-  EXPECT_EQ(form.WVBrowser1.DocumentTitle(), "answer done") << "the page's own script did not run javascript:";
+  // The page notes its focus too: each activation of the window gives it back.
+  EXPECT_THAT(page.Seen(), Not(Contains("javascript"))) << "the page's own script did not run javascript:";
 }
 
 }  // namespace
