@@ -74,6 +74,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
   ConnectTrayIcon();
   ConnectWindowStates();
   ConnectExitFlow();
+  ConnectUpdateCheck();
 
   FormCreate();
 }

@@ -95,7 +95,12 @@ class TMainForm {
   void WVBrowser1AcceleratorKeyPressed(const platform::AcceleratorKeyPressedEventArgs* aArgs);
 
   // Update check
+  void FormActivate();
+  void TimerActualizacionTimer();
   void BuscarActualizacionClick();
+  void WVBrowserActualizacionNavigationCompleted();
+  void WVBrowserActualizacionExecuteScriptCompleted(std::int32_t aErrorCode, const std::string& aResultObjectAsJson);
+  void WVBrowserActualizacionDocumentTitleChanged();
 
   // Executable fingerprint
   void MenuSHA256Click();
@@ -150,12 +155,16 @@ class TMainForm {
   void ConnectTrayIcon();
   void ConnectWindowStates();
   void ConnectExitFlow();
+  void ConnectUpdateCheck();
 
   void EnterFullScreen();
   void LeaveFullScreen();
 
   void ReportInitializationError(const std::string& aErrorMessage);
+  void ShowUpdateResult();
 
   platform::BrowserLoader& loader_;
   MainFormSettings settings_;
+  // One of the update check's dialogs is open: a tick of the update timer meanwhile opens no other.
+  bool updateDialogOpen_ = false;
 };

@@ -79,8 +79,12 @@ class Browser {
   bool DevToolsEnabled() const;
   bool BrowserAcceleratorKeysEnabled() const;
 
+  // Starts loading `url` and returns at once; false, doing nothing, while the browser does not
+  // exist. The load ends with OnNavigationCompleted.
+  bool Navigate(std::string_view url);
+
   // Runs `script` in the current page; nothing while the browser does not exist or when the
-  // script is empty. Its completion is not observed.
+  // script is empty. Its outcome comes later through OnExecuteScriptCompleted.
   void ExecuteScript(std::string_view script);
 
   // When the web process ends unexpectedly (a crash, or the system ending it for want of
@@ -104,6 +108,12 @@ class Browser {
   // Every key press and release that reaches the page. The page still gets the key: the event
   // cannot take it away.
   std::function<void(const AcceleratorKeyPressedEventArgs* aArgs)> OnAcceleratorKeyPressed;
+  // The end of every load, successful or failed (a failed one shows the error page afterwards,
+  // which ends as a load of its own).
+  std::function<void()> OnNavigationCompleted;
+  // A script run by ExecuteScript has ended: errorCode 0 and its result as JSON text ("null" for
+  // undefined), or a non-zero error code when the script failed.
+  std::function<void(std::int32_t errorCode, const std::string& resultJson)> OnExecuteScriptCompleted;
 
  private:
   struct Creation;

@@ -88,6 +88,9 @@ class Form {
   void BeginResizeDrag(TWindowEdge edge);
 
   std::function<void()> OnShow;
+  // The window has become the active one (it has the keyboard focus of the desktop), also on
+  // returning from one of the program's own dialogs.
+  std::function<void()> OnActivate;
   // A close request of the window system (the window manager's close command or keys, a task
   // bar's close item): OnCloseQuery decides with CanClose, which starts true. Only when the
   // window may close does OnClose run and the window hide; a close request never destroys it.

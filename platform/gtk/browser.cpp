@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -88,11 +90,23 @@ void Browser::FinishCreation() {
                    }),
                    this);
 
+  g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     auto* self = static_cast<Browser*>(data);
+                     if (event == WEBKIT_LOAD_FINISHED && self->OnNavigationCompleted) self->OnNavigationCompleted();
+                   }),
+                   this);
+
   ConnectPageGuards();
   ConnectAcceleratorKeys();
 
   if (OnAfterCreated) OnAfterCreated();
   if (!DefaultURL.empty()) webkit_web_view_load_uri(webView, DefaultURL.c_str());
+}
+
+bool Browser::Navigate(std::string_view url) {
+  if (!view_) return false;
+  webkit_web_view_load_uri(view_->webView.get(), std::string(url).c_str());
+  return true;
 }
 
 bool Browser::Initialized() const { return view_ != nullptr; }

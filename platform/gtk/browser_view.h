@@ -36,10 +36,13 @@ struct Browser::View {
   // Monotonic time (µs) of the last reload after the web process ended; 0 before the first.
   gint64 lastReloadAfterProcessEnd = 0;
   gtk::SourceId pendingReload;
+  // Cancelled when the view goes, so that no script's completion reaches its owner afterwards.
+  gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
     pendingReload.Remove();
+    g_cancellable_cancel(scripts.get());
     g_signal_handlers_disconnect_matched(webView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
     gtk_widget_destroy(GTK_WIDGET(webView.get()));
   }

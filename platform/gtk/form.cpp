@@ -73,6 +73,11 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
                      return TRUE;
                    }),
                    this);
+  g_signal_connect(impl_->window.get(), "notify::is-active", G_CALLBACK(+[](GtkWindow* window, GParamSpec*, gpointer data) {
+                     auto* self = static_cast<Form*>(data);
+                     if (gtk_window_is_active(window) && self->OnActivate) self->OnActivate();
+                   }),
+                   this);
 
   impl_->style = gtk::AdoptObject(gtk_css_provider_new());
   gtk_css_provider_load_from_resource(impl_->style.get(), std::string(styleResource).c_str());

@@ -39,7 +39,10 @@ TEST(NewWindowRequests, OpenWebAddressesInTheDefaultBrowserAndRefuseTheRest) {
               UnorderedElementsAre("https://localhost:9/ayuda", "http://localhost:9/inicio"));
   EXPECT_EQ(WindowCount(), windows);
   EXPECT_EQ(page.Program().Site().RequestCount(demo_site::kPlayerPagePath), loads);
-  EXPECT_EQ(form.WVBrowser1.DocumentTitle(), "answer done") << "the page's own script did not run javascript:";
+  // Focus entries come from the update check giving the page the focus; nothing else was noted.
+  std::vector<std::string> entries = page.Seen();
+  std::erase(entries, "focus");
+  EXPECT_THAT(entries, testing::ElementsAre("answer done")) << "the page's own script did not run javascript:";
 }
 
 }  // namespace

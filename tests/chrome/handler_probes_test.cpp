@@ -1,6 +1,7 @@
 #include "default_browser_recorder.h"
 #include "built_in_settings.h"
 #include "shown_window.h"
+#include "update_check_events.h"
 
 #include <gtk/gtk.h>
 
@@ -64,6 +65,7 @@ TEST_P(HandlerProbes, OneConnectionPerCallWhileTheHostIsShownNoneWhileItIsHidden
   DefaultBrowserRecorder defaultBrowser;
   ShownWindow window(hostShown);
   TMainForm& form = window.Form();
+  LeaveOutTheUpdateCheck(form);
   window.Program().SetOnline(true);
   if (hostShown) {
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.Caption() != "Quelvo Player"; }))

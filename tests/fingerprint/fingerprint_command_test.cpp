@@ -3,6 +3,7 @@
 #include "default_browser_recorder.h"
 #include "dialog_answerer.h"
 #include "recording_page.h"
+#include "update_check_events.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ TEST_P(FingerprintCommand, ShowsTheDigestAndOpensTheReportOnlyWhenAccepted) {
   form.WVWindowParent1.SetVisible(c.hostShown);
   // The page writes its record into its title; the title handler's own probes are not counted here.
   form.WVBrowser1.OnDocumentTitleChanged = nullptr;
+  LeaveOutTheUpdateCheck(form);  // the window is activated again as each dialog closes
   const std::string digest = ThisProgramsDigest();
   ASSERT_EQ(digest.size(), 64u);
 

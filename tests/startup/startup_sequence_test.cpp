@@ -3,6 +3,7 @@
 #include "probe_attempts.h"
 #include "program_under_test.h"
 #include "site_paths.h"
+#include "update_check_events.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
   program.StartLoader();
 
   TMainForm& form = program.CreateMainForm();
+  LeaveOutTheUpdateCheck(form);
   EXPECT_EQ(form.WVWindowParent1.Visible(), c.onlineAtCreate);
   EXPECT_FALSE(form.WVWindowParentActualizacion.Visible());
   EXPECT_EQ(form.VersionApp.Caption(), "1.0.2.3");
