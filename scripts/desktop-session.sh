@@ -30,11 +30,15 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "the virtual X server did not answer"; cat "$log_dir/xvfb.log"; exit 1; }
 
 # QUELVO_OPENBOX_CONFIG: another configuration of the window manager, for tests of its key bindings.
-openbox ${QUELVO_OPENBOX_CONFIG:+--config-file "$QUELVO_OPENBOX_CONFIG"} >"$log_dir/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-  { echo "the window manager did not start"; cat "$log_dir/openbox.log"; exit 1; }
+# A window manager that fails to take the fresh display is started again.
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in 1 2 3; do
+  openbox ${QUELVO_OPENBOX_CONFIG:+--config-file "$QUELVO_OPENBOX_CONFIG"} >>"$log_dir/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do window_manager_runs && break; kill -0 "${pids[-1]}" 2>/dev/null || break; sleep 0.1; done
+  window_manager_runs && break
+done
+window_manager_runs || { echo "the window manager did not start on $DISPLAY"; cat "$log_dir/openbox.log"; exit 1; }
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$log_dir/at-spi.log" 2>&1 &
 pids+=($!)
