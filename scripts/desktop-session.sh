@@ -22,16 +22,23 @@ log_dir=$(mktemp -d "${TMPDIR:-/tmp}/quelvo-session-XXXXXX")
 # the same moment never share one.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$log_dir/display" >"$log_dir/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$log_dir/display" ] && break; sleep 0.1; done
-[ -s "$log_dir/display" ] || { echo "the virtual X server did not start"; cat "$log_dir/xvfb.log"; exit 1; }
+# The number is complete once its line has ended: a half-written "12" must not read as ":1".
+for _ in $(seq 100); do [ "$(wc -l <"$log_dir/display")" -ge 1 ] && break; sleep 0.1; done
+[ "$(wc -l <"$log_dir/display")" -ge 1 ] || { echo "the virtual X server did not start"; cat "$log_dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$log_dir/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "the virtual X server did not answer"; cat "$log_dir/xvfb.log"; exit 1; }
 
 # QUELVO_OPENBOX_CONFIG: another configuration of the window manager, for tests of its key bindings.
-openbox ${QUELVO_OPENBOX_CONFIG:+--config-file "$QUELVO_OPENBOX_CONFIG"} >"$log_dir/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+# A window manager that fails to take the fresh display is started again.
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in 1 2 3; do
+  openbox ${QUELVO_OPENBOX_CONFIG:+--config-file "$QUELVO_OPENBOX_CONFIG"} >>"$log_dir/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do window_manager_runs && break; kill -0 "${pids[-1]}" 2>/dev/null || break; sleep 0.1; done
+  window_manager_runs && break
+done
+window_manager_runs || { echo "the window manager did not start on $DISPLAY"; cat "$log_dir/openbox.log"; exit 1; }
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$log_dir/at-spi.log" 2>&1 &
 pids+=($!)

@@ -9,8 +9,6 @@
 
 namespace {
 
-using testing::Contains;
-using testing::Not;
 using testing::UnorderedElementsAre;
 
 unsigned WindowCount() {
@@ -41,8 +39,10 @@ TEST(NewWindowRequests, OpenWebAddressesInTheDefaultBrowserAndRefuseTheRest) {
               UnorderedElementsAre("https://localhost:9/ayuda", "http://localhost:9/inicio"));
   EXPECT_EQ(WindowCount(), windows);
   EXPECT_EQ(page.Program().Site().RequestCount(demo_site::kPlayerPagePath), loads);
-  // The page notes its focus too: each activation of the window gives it back.
-  EXPECT_THAT(page.Seen(), Not(Contains("javascript"))) << "the page's own script did not run javascript:";
+  // Focus entries come from the update check giving the page the focus; nothing else was noted.
+  std::vector<std::string> entries = page.Seen();
+  std::erase(entries, "focus");
+  EXPECT_THAT(entries, testing::ElementsAre("answer done")) << "the page's own script did not run javascript:";
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "desktop_pointer.h"
 #include "platform/event_loop.h"
 #include "program_under_test.h"
 
 #include <gtest/gtest.h>
 
-// The main window on the screen. Offline it shows the offline notice; online the page.
+// The main window on the screen. Offline it shows the offline notice; online the page. The mouse
+// starts in the screen's corner, away from the window, whatever an earlier test left it over.
 class ShownWindow {
  public:
   explicit ShownWindow(bool online = false) {
+    desktop::MoveMouse(0, 0);
     program_.SetOnline(online);
     program_.StartLoader();
     form_ = &program_.CreateMainForm();
