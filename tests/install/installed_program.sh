@@ -30,16 +30,24 @@ namespace=(unshare --mount --propagation private)
 [ "$(id -u)" -eq 0 ] || namespace=(unshare --map-root-user --mount --propagation private)
 "${namespace[@]}" true || fail "this machine does not allow a mount namespace (unshare)"
 
-# Starts the installed program as USER (whose cache folder is $work/USER-cache) in the
-# background, in the read-only layout; its pid lands in `players`.
+# The installed program, started from bin/ with its folder read-only.
+read_only_start=("${namespace[@]}" bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2"' _
+                 "$program_folder" "$command")
+
+# Starts it as USER (whose cache folder is $work/USER-cache) in the background; its pid lands
+# in `players`.
 start_as() {
-  XDG_CACHE_HOME="$work/$1-cache" "${namespace[@]}" \
-    bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2"' _ "$program_folder" "$command" \
-    >"$work/player-$1.log" 2>&1 &
+  XDG_CACHE_HOME="$work/$1-cache" "${read_only_start[@]}" >"$work/player-$1.log" 2>&1 &
   players+=($!)
 }
 
 profile_of() { echo "$work/$1-cache/quelvo-player/CustomCache"; }
+
+# The start-up wipe runs when the window shows; the browsers write their profile again after it.
+wait_for_profile_of() {
+  for _ in $(seq 100); do [ -n "$(ls -A "$(profile_of "$1")" 2>/dev/null)" ] && return 0; sleep 0.1; done
+  fail "no browser profile in $(profile_of "$1")"
+}
 
 mkdir -p "$(profile_of ana)/left-by-an-earlier-run"
 echo stale >"$(profile_of ana)/left-by-an-earlier-run/.stale"
@@ -50,16 +58,14 @@ page_window "$ana" >/dev/null
 echo "the installed program shows the vendor's page"
 
 profile=$(profile_of ana)
-[ -d "$profile" ] && [ -n "$(ls -A "$profile")" ] || fail "no browser profile in $profile"
+wait_for_profile_of ana
 [ ! -e "$profile/left-by-an-earlier-run" ] || fail "the earlier run's files are still in $profile"
 [ ! -e "$program_folder/CustomCache" ] || fail "a profile beside the installed executable"
 echo "ana's profile in her cache folder, the earlier run's files gone"
 
 # A second start by the same user hands over to her running copy.
 status=0
-XDG_CACHE_HOME="$work/ana-cache" timeout 10 "${namespace[@]}" \
-  bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2"' _ "$program_folder" "$command" \
-  >"$work/player-ana-again.log" 2>&1 || status=$?
+XDG_CACHE_HOME="$work/ana-cache" timeout 10 "${read_only_start[@]}" >"$work/player-ana-again.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$work/player-ana-again.log"; fail "ana's second start ended with status $status"; }
 kill -0 "$ana" || fail "ana's first copy ended"
 echo "ana's second start handed over to her running copy"
@@ -68,6 +74,6 @@ echo "ana's second start handed over to her running copy"
 start_as luis
 luis=${players[1]}
 page_window "$luis" >/dev/null
-[ -n "$(ls -A "$(profile_of luis)")" ] || fail "no browser profile in $(profile_of luis)"
+wait_for_profile_of luis
 kill -0 "$ana" || fail "ana's copy ended when luis started his"
 echo "luis's copy runs beside ana's, with its profile in his cache folder"
