@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a staging root: the program's own folder under lib/, the link in bin/,
-# the desktop entry, the theme icons and the AppStream metadata, each where the desktop looks
-# for it, and both metadata files accepted by their reference validators.
+# the desktop entry, the theme icons, the manual page and the AppStream metadata, each where they
+# are looked for, and both metadata files accepted by their reference validators.
 #   usage: installed_layout.sh BUILD_DIR DESKTOP_ID VERSION HAS_SPLASH_FONT(0|1)
 set -euo pipefail
 build=$1 id=$2 version=$3 has_font=$4
@@ -51,6 +51,11 @@ for size in 16 24 32 48 64 128 256; do
 done
 [ "$(find "$usr/share/icons" -type f | wc -l)" -eq 7 ] || fail "other files in share/icons"
 echo "hicolor icons at $sizes"
+
+# The manual page of the command in bin/.
+[ -f "$usr/share/man/man1/quelvo-player.1" ] || fail "no manual page"
+grep -q '^\.TH QUELVO-PLAYER 1 ' "$usr/share/man/man1/quelvo-player.1" || fail "the manual page is not quelvo-player(1)"
+echo "share/man/man1/quelvo-player.1"
 
 # The AppStream metadata: valid without the network, for the desktop entry, release and caption.
 metainfo="$usr/share/metainfo/$id.metainfo.xml"
