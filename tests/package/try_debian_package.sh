@@ -82,7 +82,7 @@ dpkg-deb --contents "$deb"
 
 step "lintian"
 lintian_status=0
-lintian --fail-on error --display-level '>=info' --info "$deb" || lintian_status=$?
+lintian --fail-on error --display-level '>=info' "$deb" || lintian_status=$?
 [ "$lintian_status" -eq 0 ] || { echo "FAIL: lintian reports errors"; exit 1; }
 echo "lintian: no error"
 
