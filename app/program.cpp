@@ -2,9 +2,9 @@
 
 #include "app/application_title.h"
 #include "app/browser/addresses.h"
+#include "app/lifecycle/profile_folder.h"
 #include "built_in_settings.h"
 #include "platform/application.h"
-#include "platform/executable_path.h"
 
 std::unique_ptr<platform::BrowserLoader> GlobalBrowserLoader;
 std::unique_ptr<TMainForm> MainForm;
@@ -12,8 +12,8 @@ std::unique_ptr<TFormSplashForm> FormSplashForm;
 
 namespace {
 
-std::unique_ptr<platform::BrowserLoader> StartBrowserLoader() {
-  auto loader = std::make_unique<platform::BrowserLoader>(platform::ExecutableDirectory() + "/CustomCache");
+std::unique_ptr<platform::BrowserLoader> StartBrowserLoader(const std::string& profileFolder) {
+  auto loader = std::make_unique<platform::BrowserLoader>(profileFolder);
   if (!built_in::TrustedCertificatePem.empty())
     loader->TrustCertificateForHost(built_in::TrustedCertificatePem, HostWithoutPort(built_in::VendorHost));
   loader->Start();
@@ -23,11 +23,12 @@ std::unique_ptr<platform::BrowserLoader> StartBrowserLoader() {
 }  // namespace
 
 int RunProgram() {
-  // Before anything else: a second start from this folder would take the running copy's profile.
+  // Before anything else: a second start with the same profile would take the running copy's.
+  const std::string profileFolder = ProfileFolder();
   platform::ProgramInstance instance;
-  if (instance.HandOverToRunningInstance()) return 0;
+  if (instance.HandOverToRunningInstance(profileFolder)) return 0;
 
-  GlobalBrowserLoader = StartBrowserLoader();
+  GlobalBrowserLoader = StartBrowserLoader(profileFolder);
   platform::SetApplicationTitle(kApplicationTitle);
   platform::InitializeApplication();
 

@@ -24,9 +24,9 @@ void TerminateApplication();
 // Blocks the calling (GUI) thread; no events are processed meanwhile.
 void Sleep(unsigned milliseconds);
 
-// One running copy of the program per executable folder, since the folder holds the browsers'
-// profile: a later start from the same folder hands over to the running copy, which brings its
-// main window to the front, and ends. Copies in different folders have different profiles and
+// One running copy of the program per browsers' profile folder: a later start with the same
+// profile hands over to the running copy, which brings its main window to the front, and ends.
+// Copies with different profiles (in different folders, or installed ones of different users)
 // run side by side. Without a session bus every start runs alone.
 class ProgramInstance {
  public:
@@ -35,9 +35,10 @@ class ProgramInstance {
   ProgramInstance(const ProgramInstance&) = delete;
   ProgramInstance& operator=(const ProgramInstance&) = delete;
 
-  // Registers this start. True when a copy from the same folder was running and has been asked
-  // to come forward: this start must then end at once, having touched nothing.
-  bool HandOverToRunningInstance();
+  // Registers this start with its profile folder. True when a copy with the same profile was
+  // running and has been asked to come forward: this start must then end at once, having
+  // touched nothing.
+  bool HandOverToRunningInstance(const std::string& profileFolder);
 
   // While this copy runs, every later start brings `mainForm` to the front.
   void PresentOnLaterStarts(Form& mainForm);
@@ -48,7 +49,7 @@ class ProgramInstance {
   std::unique_ptr<Registration> registration_;
 };
 
-// The session bus name of the copies started from `executableFolder` (any bytes).
-std::string ProgramInstanceId(std::string_view executableFolder);
+// The session bus name of the copies whose profile is `profileFolder` (any bytes).
+std::string ProgramInstanceId(std::string_view profileFolder);
 
 }  // namespace platform

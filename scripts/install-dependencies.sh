@@ -15,6 +15,8 @@ packages=(
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 fonts-dejavu-core
   # desktop entries are checked against the reference validator
   desktop-file-utils
+  # the icon at the theme's sizes is scaled at build time; the AppStream metadata is checked
+  libgdk-pixbuf2.0-bin appstream
   # the minimise glyph (U+23AF) of the title bar
   fonts-symbola
 )

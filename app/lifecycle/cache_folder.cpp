@@ -1,10 +1,10 @@
 #include "app/lifecycle/cache_folder.h"
 
+#include "app/lifecycle/profile_folder.h"
 #include "platform/directory_tree.h"
-#include "platform/executable_path.h"
 
 void DeleteCacheFolder() {
-  const std::string CacheFolder = platform::ExecutableDirectory() + "/CustomCache";
+  const std::string CacheFolder = ProfileFolder();
   if (platform::IsRealDirectory(CacheFolder)) DeleteDirectoryTree(CacheFolder);
 }
 

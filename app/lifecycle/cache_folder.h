@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Wipes the browsers' profile folder "CustomCache" beside the executable, when it is a folder
+// Wipes the browsers' profile folder "CustomCache" (see ProfileFolder), when it is a folder
 // there. A link by that name is left alone, and so is what it points to.
 void DeleteCacheFolder();
 

@@ -1,6 +1,5 @@
 #include "platform/application.h"
 
-#include "platform/executable_path.h"
 #include "platform/form.h"
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/main_form_mark.h"
@@ -47,11 +46,11 @@ void Sleep(unsigned milliseconds) {
   g_usleep(static_cast<gulong>(milliseconds) * 1000);
 }
 
-std::string ProgramInstanceId(std::string_view executableFolder) {
+std::string ProgramInstanceId(std::string_view profileFolder) {
   // A digest keeps the name valid on the bus whatever bytes the folder's path holds.
   gtk::GCharPtr digest(g_compute_checksum_for_data(
-      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(executableFolder.data()), executableFolder.size()));
-  return std::string("com.tarnwell.QuelvoPlayer.Folder") + std::string(digest.get(), 32);
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(profileFolder.data()), profileFolder.size()));
+  return std::string("com.tarnwell.QuelvoPlayer.Profile") + std::string(digest.get(), 32);
 }
 
 struct ProgramInstance::Registration {
@@ -61,8 +60,8 @@ struct ProgramInstance::Registration {
 ProgramInstance::ProgramInstance() = default;
 ProgramInstance::~ProgramInstance() = default;
 
-bool ProgramInstance::HandOverToRunningInstance() {
-  const std::string id = ProgramInstanceId(ExecutableDirectory());
+bool ProgramInstance::HandOverToRunningInstance(const std::string& profileFolder) {
+  const std::string id = ProgramInstanceId(profileFolder);
   auto registration = std::make_unique<Registration>();
   registration->application = gtk::AdoptObject(g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   GError* error = nullptr;

@@ -3,6 +3,7 @@
 # drift apart.
 
 set(QUELVO_VERSION_NUMBERS "1.0.2.3")         # file and product version
+set(QUELVO_RELEASE_DATE "2026-12-15")         # the day this version was released
 set(QUELVO_VERSION_FILE_FLAGS_MASK "0x3F")
 set(QUELVO_VERSION_FILE_FLAGS "0x0")
 set(QUELVO_VERSION_FILE_OS "0x00040004")      # VOS_NT_WINDOWS32
