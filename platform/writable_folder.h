@@ -4,9 +4,10 @@
 
 namespace platform {
 
-// True when this process may make and remove entries in the folder at `path`: it is a folder
-// (or a link to one) that the process's permissions let it write and enter, on a file system
-// mounted for writing. Root passes the permission bits but not a read-only mount.
-bool IsWritableFolder(const std::string& path);
+// True when the folder at `path` is this user's own to write in: a folder (or a link to one)
+// that belongs to the user of this process and that its permissions let it write and enter, on
+// a file system mounted for writing. A folder that others may write as well, or that root may
+// write only by being root (a program installed for everyone), is not the user's own.
+bool IsUsersOwnWritableFolder(const std::string& path);
 
 }  // namespace platform

@@ -23,5 +23,5 @@ std::string ProfileFolderFor(std::string_view executableFolder, bool executableF
 
 std::string ProfileFolder() {
   const std::string executableFolder = platform::ExecutableDirectory();
-  return ProfileFolderFor(executableFolder, platform::IsWritableFolder(executableFolder), platform::UserCacheFolder());
+  return ProfileFolderFor(executableFolder, platform::IsUsersOwnWritableFolder(executableFolder), platform::UserCacheFolder());
 }

@@ -1,10 +1,11 @@
-// Where the browsers' profile lies: beside the executable where its folder is writable, else in
-// the user's cache folder. The rule on its own, then for this test program in its real folder,
-// writable and made read-only by a mount of its own.
+// Where the browsers' profile lies: beside the executable where its folder is the user's own to
+// write, else in the user's cache folder. The rule on its own, then for this test program in its
+// real folder, writable and made read-only by a mount of its own.
 
 #include "app/lifecycle/cache_folder.h"
 #include "app/lifecycle/profile_folder.h"
 #include "platform/executable_path.h"
+#include "platform/writable_folder.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -61,6 +62,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
 const fs::path kBeside = platform::ExecutableDirectory();
+
+// Only a folder that is the user's own keeps the profile beside the executable: one that
+// another user owns, even open to everyone (a shared install folder), would mix users' profiles.
+TEST(UsersOwnWritableFolder, IsAFolderOfThisUserThatItMayWrite) {
+  const fs::path work = fs::temp_directory_path() / ("own-folder-test-" + std::to_string(getpid()));
+  fs::create_directories(work / "own");
+  fs::create_directories(work / "others");
+  std::ofstream(work / "file") << "not a folder";
+  fs::create_directory_symlink(work / "own", work / "link-to-own");
+  fs::permissions(work / "others", fs::perms::all);
+
+  EXPECT_TRUE(platform::IsUsersOwnWritableFolder((work / "own").string()));
+  EXPECT_TRUE(platform::IsUsersOwnWritableFolder((work / "link-to-own").string()));
+  EXPECT_FALSE(platform::IsUsersOwnWritableFolder((work / "file").string()));
+  EXPECT_FALSE(platform::IsUsersOwnWritableFolder((work / "missing").string()));
+  if (chown((work / "others").c_str(), getuid() + 1, getgid()) == 0) {
+    EXPECT_FALSE(platform::IsUsersOwnWritableFolder((work / "others").string()))
+        << "open to everyone, but another user's";
+  }
+  fs::remove_all(work);
+}
 
 TEST(ProfileFolderOfThisProgram, LiesBesideTheExecutableInAWritableFolder) {
   EXPECT_EQ(ProfileFolder(), (kBeside / "CustomCache").string());
