@@ -72,7 +72,7 @@ class WindowUnderTest {
     GtkWindow* window = GTK_WINDOW(Form().Form.Window());
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); })) << "not the active window";
     gtk_window_set_focus(window, nullptr);
-    ASSERT_TRUE(desktop::Xdotool("key " + keys));
+    ASSERT_TRUE(desktop::TypeKeys(keys));
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
       GtkWidget* focus = gtk_window_get_focus(window);
       return focus != nullptr && gtk_widget_is_ancestor(focus, Form().WVWindowParent1.Widget());
