@@ -7,6 +7,7 @@
 # X11 for the command (no DISPLAY, no Xwayland). Weston's headless back end offers no seat (no
 # keyboard, no pointer, so no active window and no pop-up menus); its X11 back end does, so the
 # compositor draws into the virtual X server, which the notification server shares.
+# QUELVO_WESTON_BACKEND=headless-backend.so: a Wayland desktop without a seat, for the tests of it.
 set -euo pipefail
 
 wayland=
@@ -52,7 +53,7 @@ start_window_manager() {
 start_compositor() {
   export XDG_RUNTIME_DIR="$log_dir/runtime"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
-  weston --backend=x11-backend.so --use-pixman --width=1920 --height=1080 --socket=wayland-quelvo \
+  weston --backend="${QUELVO_WESTON_BACKEND:-x11-backend.so}" --use-pixman --width=1920 --height=1080 --socket=wayland-quelvo \
     --config="$(dirname "$(readlink -f "$0")")/weston.ini" --log="$log_dir/weston.log" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/wayland-quelvo" ] && break; sleep 0.1; done
