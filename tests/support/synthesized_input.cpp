@@ -82,40 +82,32 @@ GdkWindow* InnermostAt(GdkWindow* window, int x, int y) {
   return window;
 }
 
-GdkEventPtr PointerEvent(GdkEventType type, GdkWindow* window, const PointerPlace& place) {
-  GdkEventPtr event(gdk_event_new(type));
+// The fields that motion, button and crossing events share.
+template <typename PointerFields>
+void PlaceAt(PointerFields& fields, GdkWindow* window, const PointerPlace& place) {
   int left = 0;
   int top = 0;
   gdk_window_get_origin(window, &left, &top);
-  const double x = place.x - left;
-  const double y = place.y - top;
-  const auto state = static_cast<GdkModifierType>(place.buttons);
+  fields.window = GDK_WINDOW(g_object_ref(window));
+  fields.time = Now();
+  fields.x = place.x - left;
+  fields.y = place.y - top;
+  fields.x_root = place.x;
+  fields.y_root = place.y;
+  fields.state = place.buttons;
+}
+
+GdkEventPtr PointerEvent(GdkEventType type, GdkWindow* window, const PointerPlace& place) {
+  GdkEventPtr event(gdk_event_new(type));
   switch (type) {
     case GDK_ENTER_NOTIFY:
     case GDK_LEAVE_NOTIFY:
-      event->crossing = GdkEventCrossing{.type = type, .window = GDK_WINDOW(g_object_ref(window)), .send_event = FALSE,
-                                         .subwindow = nullptr, .time = Now(), .x = x, .y = y, .x_root = double(place.x),
-                                         .y_root = double(place.y), .mode = GDK_CROSSING_NORMAL,
-                                         .detail = GDK_NOTIFY_NONLINEAR, .focus = FALSE, .state = state};
+      PlaceAt(event->crossing, window, place);
+      event->crossing.mode = GDK_CROSSING_NORMAL;
+      event->crossing.detail = GDK_NOTIFY_NONLINEAR;
       break;
-    case GDK_MOTION_NOTIFY:
-      event->motion.window = GDK_WINDOW(g_object_ref(window));
-      event->motion.time = Now();
-      event->motion.x = x;
-      event->motion.y = y;
-      event->motion.x_root = place.x;
-      event->motion.y_root = place.y;
-      event->motion.state = state;
-      break;
-    default:
-      event->button.window = GDK_WINDOW(g_object_ref(window));
-      event->button.time = Now();
-      event->button.x = x;
-      event->button.y = y;
-      event->button.x_root = place.x;
-      event->button.y_root = place.y;
-      event->button.state = state;
-      break;
+    case GDK_MOTION_NOTIFY: PlaceAt(event->motion, window, place); break;
+    default: PlaceAt(event->button, window, place); break;
   }
   if (GdkDevice* pointer = Pointer(gdk_window_get_display(window))) {
     gdk_event_set_device(event.get(), pointer);
