@@ -212,15 +212,14 @@ void Form::SetWindowState(TWindowState state) {
     TWindowState state;
     bool done = false;
   } drawing{widget, state};
+  auto noteDrawing = +[](GdkFrameClock*, gpointer data) {
+    auto& drawing = *static_cast<Drawing*>(data);
+    if (Reached(gdk_window_get_state(gtk_widget_get_window(drawing.widget)), drawing.state)) drawing.done = true;
+  };
   GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(widget));
   const bool awaitDrawing = GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(widget)) && clock != nullptr;
-  const gulong drawn = !awaitDrawing ? 0
-                       : g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-                           auto& drawing = *static_cast<Drawing*>(data);
-                           const GdkWindowState now = gdk_window_get_state(gtk_widget_get_window(drawing.widget));
-                           if (Reached(now, drawing.state)) drawing.done = true;
-                         }),
-                                          &drawing);
+  gulong drawn = 0;
+  if (awaitDrawing) drawn = g_signal_connect(clock, "after-paint", G_CALLBACK(noteDrawing), &drawing);
 
   impl_->requestRunning = true;
   AwaitWindowSystem(widget, [&] {
