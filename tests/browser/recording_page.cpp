@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 constexpr char kPage[] = R"(<!DOCTYPE html>
@@ -32,9 +34,18 @@ RecordingPage::RecordingPage(MainFormSettings settings, const std::function<void
   program_.StartLoader();
   form_ = &program_.CreateMainForm(settings);
   if (prepare) prepare(*form_);
+  // The update browser's first read of its file ends by giving the page the focus.
+  form_->WVBrowserActualizacion.OnExecuteScriptCompleted =
+      [this, original = std::move(form_->WVBrowserActualizacion.OnExecuteScriptCompleted)](std::int32_t code,
+                                                                                          const std::string& json) {
+        if (original) original(code, json);
+        ++updateReads_;
+      };
   form_->Form.Show();
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form_->WVBrowser1.DocumentTitle() == kEmptyTitle; }))
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return !form_->WVBrowser1.DocumentTitle().empty() && updateReads_ > 0; }))
       << "the page did not load: " << form_->WVBrowser1.DocumentTitle();
+  // The record starts after that.
+  EXPECT_TRUE(Forget()) << "the page did not load: " << form_->WVBrowser1.DocumentTitle();
 }
 
 std::vector<std::string> RecordingPage::Seen() const {
@@ -63,14 +74,20 @@ bool RecordingPage::Forget() {
   return ProgramUnderTest::RunUntil([&] { return form_->WVBrowser1.DocumentTitle() == kEmptyTitle; });
 }
 
+// The page may note more after the answer (it is given the focus whenever the window is
+// activated again), so the answer is looked for among the entries that came since the question.
 std::string RecordingPage::Ask(std::string_view expression) {
+  const std::size_t before = Seen().size();
   form_->WVBrowser1.ExecuteScript("note('answer ' + (" + std::string(expression) + "));");
   std::string answer;
   ProgramUnderTest::RunUntil([&] {
     const auto entries = Seen();
-    if (entries.empty() || !entries.back().starts_with("answer ")) return false;
-    answer = entries.back().substr(7);
-    return true;
+    for (std::size_t i = before; i < entries.size(); ++i) {
+      if (!entries[i].starts_with("answer ")) continue;
+      answer = entries[i].substr(7);
+      return true;
+    }
+    return false;
   });
   return answer;
 }

@@ -14,8 +14,8 @@ class RecordingPage {
  public:
   static constexpr char kEmptyTitle[] = "listo";
 
-  // The program on line, its window shown, the page loaded; `prepare` sees the main window
-  // before it is shown.
+  // The program on line, its window shown, the page loaded and the update file read; `prepare`
+  // sees the main window before it is shown.
   explicit RecordingPage(MainFormSettings settings = ProgramUnderTest::kShortPauses,
                          const std::function<void(TMainForm&)>& prepare = {});
 
@@ -34,4 +34,5 @@ class RecordingPage {
  private:
   ProgramUnderTest program_;
   TMainForm* form_ = nullptr;
+  unsigned updateReads_ = 0;
 };
