@@ -22,7 +22,7 @@ for _ in $(seq 100); do grep -q '^ready' "$site_log" && break; sleep 0.1; done
 grep -q '^ready' "$site_log" || { cat "$site_log"; exit 1; }
 echo "Demo vendor site: $(sed -n 's/^ready //p' "$site_log")"
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$build/quelvo-player"
 else
   scripts/desktop-session.sh scripts/demo-screenshot.sh "$build/quelvo-player" "$build/screenshot.png"

@@ -2,11 +2,19 @@
 # Runs a command inside a throwaway desktop session of its own: a virtual X server, a real
 # window manager (openbox), a D-Bus session bus, a notification server (dunst) and the
 # accessibility bus. Everything started here ends with the command; its exit status is kept.
-#   usage: scripts/desktop-session.sh COMMAND [ARGUMENTS...]
+#   usage: scripts/desktop-session.sh [--wayland] COMMAND [ARGUMENTS...]
+# With --wayland the command runs on a Wayland desktop instead: the compositor weston, with no
+# X11 for the command (no DISPLAY, no Xwayland). Weston's headless back end offers no seat (no
+# keyboard, no pointer, so no active window and no pop-up menus); its X11 back end does, so the
+# compositor draws into the virtual X server, which the notification server shares.
+# QUELVO_WESTON_BACKEND=headless-backend.so: a Wayland desktop without a seat, for the tests of it.
 set -euo pipefail
 
+wayland=
+if [ "${1:-}" = --wayland ]; then wayland=1; shift; fi
+
 if [ -z "${QUELVO_SESSION_BUS:-}" ]; then
-  exec env QUELVO_SESSION_BUS=1 dbus-run-session -- "$0" "$@"
+  exec env QUELVO_SESSION_BUS=1 dbus-run-session -- "$0" ${wayland:+--wayland} "$@"
 fi
 
 pids=()
@@ -29,16 +37,29 @@ export DISPLAY=":$(head -n1 "$log_dir/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "the virtual X server did not answer"; cat "$log_dir/xvfb.log"; exit 1; }
 
-# QUELVO_OPENBOX_CONFIG: another configuration of the window manager, for tests of its key bindings.
-# A window manager that fails to take the fresh display is started again.
-window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in 1 2 3; do
-  openbox ${QUELVO_OPENBOX_CONFIG:+--config-file "$QUELVO_OPENBOX_CONFIG"} >>"$log_dir/openbox.log" 2>&1 &
+start_window_manager() {
+  # QUELVO_OPENBOX_CONFIG: another configuration of the window manager, for tests of its key bindings.
+  # A window manager that fails to take the fresh display is started again.
+  window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  for _ in 1 2 3; do
+    openbox ${QUELVO_OPENBOX_CONFIG:+--config-file "$QUELVO_OPENBOX_CONFIG"} >>"$log_dir/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do window_manager_runs && break; kill -0 "${pids[-1]}" 2>/dev/null || break; sleep 0.1; done
+    window_manager_runs && break
+  done
+  window_manager_runs || { echo "the window manager did not start on $DISPLAY"; cat "$log_dir/openbox.log"; exit 1; }
+}
+# The compositor listens on a socket in a private runtime folder of its own.
+start_compositor() {
+  export XDG_RUNTIME_DIR="$log_dir/runtime"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  weston --backend="${QUELVO_WESTON_BACKEND:-x11-backend.so}" --use-pixman --width=1920 --height=1080 --socket=wayland-quelvo \
+    --config="$(dirname "$(readlink -f "$0")")/weston.ini" --log="$log_dir/weston.log" >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do window_manager_runs && break; kill -0 "${pids[-1]}" 2>/dev/null || break; sleep 0.1; done
-  window_manager_runs && break
-done
-window_manager_runs || { echo "the window manager did not start on $DISPLAY"; cat "$log_dir/openbox.log"; exit 1; }
+  for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/wayland-quelvo" ] && break; sleep 0.1; done
+  [ -S "$XDG_RUNTIME_DIR/wayland-quelvo" ] || { echo "the compositor did not start"; cat "$log_dir/weston.log"; exit 1; }
+}
+if [ -n "$wayland" ]; then start_compositor; else start_window_manager; fi
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$log_dir/at-spi.log" 2>&1 &
 pids+=($!)
@@ -55,6 +76,10 @@ for _ in $(seq 100); do notifications_owned && break; sleep 0.1; done
 
 unset NO_AT_BRIDGE
 export GTK_A11Y=atspi
+if [ -n "$wayland" ]; then
+  unset DISPLAY
+  export WAYLAND_DISPLAY=wayland-quelvo GDK_BACKEND=wayland
+fi
 set +e
 "$@"
 status=$?

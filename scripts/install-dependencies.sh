@@ -13,6 +13,8 @@ packages=(
   # the desktop session of the demo and the tests
   xvfb x11-utils openbox dbus dbus-daemon dbus-bin dunst trayer xdotool at-spi2-core libatk-adaptor
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 fonts-dejavu-core
+  # the Wayland desktop of the tests
+  weston
   # desktop entries are checked against the reference validator
   desktop-file-utils
   # the icon at the theme's sizes is scaled at build time; the AppStream metadata is checked

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: the display-free tests under ASan and UBSan, a short run
-# of the fuzzers, then every test inside a throwaway desktop session.
+# of the fuzzers, then every test inside a throwaway desktop session, and the window tests that
+# make sense there once more on a Wayland desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,5 @@ cmake --build --preset test
 # A window test that fails is run once more before it counts as failed: the virtual desktop and
 # the browser engine under full load now and then lose an event.
 scripts/desktop-session.sh ctest --preset test --repeat until-pass:2
+# The window tests that make sense there, once more on a Wayland desktop.
+scripts/desktop-session.sh --wayland ctest --preset test-wayland --repeat until-pass:2

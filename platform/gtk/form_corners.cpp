@@ -1,6 +1,9 @@
-// The window's corners: rounded by shaping the window, where the window system shapes windows.
+// The window's corners: rounded by shaping the window, where the window system shapes windows
+// (X11). Wayland has no shaped windows: there the window leaves its corners transparent instead.
 
 #include "platform/gtk/form_impl.h"
+
+#include <gdk/gdkwayland.h>
 
 #include <cmath>
 
@@ -51,9 +54,36 @@ void ApplyCornerShape(Form::Impl& impl) {
   cairo_region_destroy(shape);
 }
 
+// Once the window has drawn itself, what lies outside the rounded rectangle is cleared; the
+// window's transparent visual lets the compositor show what lies behind the corners.
+void ConnectTransparentCorners(GtkWidget* window, Form::Impl& impl) {
+  if (GdkVisual* transparent = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
+    gtk_widget_set_visual(window, transparent);
+  auto clearCorners = +[](GtkWidget* widget, cairo_t* cr, gpointer data) -> gboolean {
+    const int radius = CornerRadius(static_cast<Form::Impl*>(data)->cornerPreference);
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    if (radius == 0 || width < 2 * radius || height < 2 * radius) return FALSE;
+    const cairo_rectangle_int_t whole{0, 0, width, height};
+    cairo_region_t* corners = cairo_region_create_rectangle(&whole);
+    cairo_region_t* inside = RoundedRectangle(width, height, radius);
+    cairo_region_subtract(corners, inside);
+    cairo_region_destroy(inside);
+    gdk_cairo_region(cr, corners);
+    cairo_region_destroy(corners);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+    return FALSE;
+  };
+  g_signal_connect_after(window, "draw", G_CALLBACK(clearCorners), &impl);
+}
+
+bool OnWayland(GtkWidget* window) { return GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(window)); }
+
 }  // namespace
 
 void Form::ConnectCorners() {
+  if (OnWayland(impl_->window.get())) return ConnectTransparentCorners(impl_->window.get(), *impl_);
   auto reshape = +[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
     ApplyCornerShape(*static_cast<Impl*>(data));
     return FALSE;
@@ -64,7 +94,10 @@ void Form::ConnectCorners() {
 
 void Form::SetCornerPreference(TCornerPreference preference) {
   impl_->cornerPreference = preference;
-  ApplyCornerShape(*impl_);
+  if (OnWayland(impl_->window.get()))
+    gtk_widget_queue_draw(impl_->window.get());
+  else
+    ApplyCornerShape(*impl_);
 }
 
 TCornerPreference Form::CornerPreference() const { return impl_->cornerPreference; }

@@ -3,6 +3,8 @@
 
 #include "platform/gtk/form_impl.h"
 
+#include <gdk/gdkwayland.h>
+
 #include <memory>
 #include <vector>
 
@@ -203,9 +205,28 @@ void Form::SetWindowState(TWindowState state) {
   // A window not on the screen takes the state when it is shown; its report comes as any other.
   if (!gtk_widget_get_mapped(widget)) return;
 
+  // A Wayland compositor puts the window in its new state once the window has drawn itself in
+  // it: a request made before that (a key pressed right after) would be lost.
+  struct Drawing {
+    GtkWidget* widget;
+    TWindowState state;
+    bool done = false;
+  } drawing{widget, state};
+  auto noteDrawing = +[](GdkFrameClock*, gpointer data) {
+    auto& drawing = *static_cast<Drawing*>(data);
+    if (Reached(gdk_window_get_state(gtk_widget_get_window(drawing.widget)), drawing.state)) drawing.done = true;
+  };
+  GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(widget));
+  const bool awaitDrawing = GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(widget)) && clock != nullptr;
+  gulong drawn = 0;
+  if (awaitDrawing) drawn = g_signal_connect(clock, "after-paint", G_CALLBACK(noteDrawing), &drawing);
+
   impl_->requestRunning = true;
-  AwaitWindowSystem(widget, [&] { return Reached(impl_->reported, state) && SizeSettled(*impl_); });
+  AwaitWindowSystem(widget, [&] {
+    return Reached(impl_->reported, state) && SizeSettled(*impl_) && (!awaitDrawing || drawing.done);
+  });
   impl_->requestRunning = false;
+  if (drawn != 0) g_signal_handler_disconnect(clock, drawn);
   if (Reached(impl_->reported, state))
     TakeReportedState(*impl_);
   else if (StateOf(impl_->reported) != StateOf(reported))

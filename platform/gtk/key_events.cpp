@@ -53,8 +53,10 @@ GdkEventPtr KeyEvent(GdkWindow* window, GdkDevice* keyboard, const KeyPress& key
     k.length = g_unichar_to_utf8(character, text);
   k.string = g_strndup(text, static_cast<gsize>(k.length));
 
-  gdk_event_set_device(event.get(), keyboard);
-  gdk_event_set_source_device(event.get(), keyboard);
+  if (keyboard != nullptr) {
+    gdk_event_set_device(event.get(), keyboard);
+    gdk_event_set_source_device(event.get(), keyboard);
+  }
   return event;
 }
 
@@ -64,7 +66,10 @@ void SendKeyPresses(const Control& control, std::span<const KeyPress> keys) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(control.Widget());
   GdkWindow* window = gtk_widget_is_toplevel(toplevel) ? gtk_widget_get_window(toplevel) : nullptr;
   if (window == nullptr) return;
-  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(window)));
+  // A desktop without a seat (a Wayland compositor with no input devices) has no keyboard: the
+  // keys then go without one.
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  GdkDevice* keyboard = seat != nullptr ? gdk_seat_get_keyboard(seat) : nullptr;
 
   // Each event its own time: the engine tells a key it hands back from the next one by it.
   guint32 time = gtk_get_current_event_time();

@@ -1,6 +1,6 @@
 #include "platform/popup_menu.h"
 
-
+#include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 
 namespace platform {
@@ -51,12 +51,34 @@ void PopupMenu::Popup(int screenX, int screenY) {
 
 bool PopupMenu::IsOpen() const { return gtk_widget_get_visible(menu_); }
 
+namespace {
+
+// Wayland tells a program where the pointer is only in the events it sends: the pointer event
+// being handled is the freshest word, in the coordinates the program's windows report.
+bool PointerOfCurrentEvent(TPoint& point) {
+  GdkEvent* event = gtk_get_current_event();
+  if (event == nullptr) return false;
+  double x = 0;
+  double y = 0;
+  const bool known = gdk_event_get_root_coords(event, &x, &y);
+  gdk_event_free(event);
+  if (!known) return false;
+  point.X = static_cast<int>(x);
+  point.Y = static_cast<int>(y);
+  return true;
+}
+
+}  // namespace
+
 TPoint CursorPos() {
   GdkDisplay* display = gdk_display_get_default();
   TPoint point;
   if (display == nullptr) return point;
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  gdk_device_get_position(pointer, nullptr, &point.X, &point.Y);
+  if (GDK_IS_WAYLAND_DISPLAY(display) && PointerOfCurrentEvent(point)) return point;
+  // A desktop without a seat has no pointer at all.
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer != nullptr) gdk_device_get_position(pointer, nullptr, &point.X, &point.Y);
   return point;
 }
 

@@ -1,6 +1,9 @@
 #include "desktop_pointer.h"
 #include "menu_reader.h"
 #include "shown_window.h"
+#include "synthesized_input.h"
+
+#include <gtk/gtk.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -84,5 +87,17 @@ INSTANTIATE_TEST_SUITE_P(LeftAndRight, SystemMenu, testing::Values(1, 3),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(info.param == 1 ? "LeftButton" : "RightButton");
                          });
+
+// A Wayland desktop without a seat (no keyboard, no pointer) has no input for a menu to take:
+// the click's handler comes back with the menu closed instead of waiting for it.
+TEST(MenusWithoutASeat, ComeBackClosed) {
+  ShownWindow window(true);
+  if (gdk_display_get_default_seat(gdk_display_get_default()) != nullptr) GTEST_SKIP() << "this desktop has a seat";
+  TMainForm& form = window.Form();
+  form.LabelMenuClick();
+  EXPECT_FALSE(form.PopupMenu.IsOpen());
+  form.ImageIconoClick();
+  EXPECT_FALSE(form.PopupMenuSistema.IsOpen());
+}
 
 }  // namespace

@@ -173,7 +173,7 @@ void PressAltF4InThePage(TMainForm& form) {
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); }));
   form.FocusBrowser();
   platform::ProcessPendingEvents();
-  ASSERT_TRUE(desktop::Xdotool("key alt+F4"));
+  ASSERT_TRUE(desktop::TypeKeys("alt+F4"));
 }
 
 void ExpectOneQuestionAnsweredNo(RecordingPage& page, const ExitQuestions& questions, DialogAnswerer& answerer) {

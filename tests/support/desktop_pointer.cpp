@@ -1,5 +1,7 @@
 #include "desktop_pointer.h"
 
+#include "synthesized_input.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -39,14 +41,33 @@ Rect OnScreen(const platform::Control& control) {
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
 void MoveMouse(int screenX, int screenY) {
+  if (synthesized_input::OnWayland()) return synthesized_input::MovePointer(screenX, screenY);
   Xdotool("mousemove " + std::to_string(screenX) + " " + std::to_string(screenY));
 }
 
-void PressButton(int button) { Xdotool("mousedown " + std::to_string(button)); }
+void PressButton(int button) {
+  if (synthesized_input::OnWayland()) return synthesized_input::PressButton(button);
+  Xdotool("mousedown " + std::to_string(button));
+}
 
-void ReleaseButton(int button) { Xdotool("mouseup " + std::to_string(button)); }
+void ReleaseButton(int button) {
+  if (synthesized_input::OnWayland()) return synthesized_input::ReleaseButton(button);
+  Xdotool("mouseup " + std::to_string(button));
+}
 
-void Click(int button) { Xdotool("click " + std::to_string(button)); }
+void Click(int button) {
+  if (synthesized_input::OnWayland()) {
+    synthesized_input::PressButton(button);
+    synthesized_input::ReleaseButton(button);
+    return;
+  }
+  Xdotool("click " + std::to_string(button));
+}
+
+bool TypeKeys(const std::string& keys) {
+  if (synthesized_input::OnWayland()) return synthesized_input::TypeKeys(keys);
+  return Xdotool("key " + keys);
+}
 
 std::uint32_t ScreenPixel(int screenX, int screenY) {
   GdkPixbuf* pixel = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), screenX, screenY, 1, 1);

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// The real mouse of the test desktop, driven through the X server's test extension (xdotool),
-// and what the screen shows.
+// The real mouse and keyboard of the test desktop, driven through the X server's test extension
+// (xdotool), and what the screen shows. On Wayland, where no program may drive them, the mouse
+// and the keys are the events the toolkit would have made of them (synthesized_input.h).
 namespace desktop {
 
 struct Rect {
@@ -29,7 +30,9 @@ void MoveMouse(int screenX, int screenY);
 void PressButton(int button = 1);
 void ReleaseButton(int button = 1);
 void Click(int button = 1);
-// Runs an xdotool command line (arguments after "xdotool"); true when it succeeded.
+// Keys in xdotool's notation ("Escape", "alt+F11") typed into the active window.
+bool TypeKeys(const std::string& keys);
+// X11 only. Runs an xdotool command line (arguments after "xdotool"); true when it succeeded.
 bool Xdotool(const std::string& arguments);
 
 // The colour of a screen pixel as RGB (0xRRGGBB).

@@ -28,7 +28,10 @@ class MenuReader {
   const std::string& Log() const { return log_; }
 
  private:
+  void TakeOffShadows();
+
   std::thread worker_;
+  unsigned closing_ = 0;  // the event loop's call that closes the menu on Wayland, until it ran
   std::atomic<bool> done_{false};
   bool read_ = false;
   std::vector<std::string> items_;

@@ -41,7 +41,10 @@ def main():
     while time.monotonic() < deadline:
         dialog = find_dialog(pid)
         if dialog is not None:
-            texts = [node.name for node in descendants(dialog) if node.getRole() == pyatspi.ROLE_LABEL and node.name]
+            # Where the window system draws no title bars (Wayland), the dialog draws its own,
+            # whose label repeats the window's title: that is no text of the dialog.
+            texts = [node.name for node in descendants(dialog)
+                     if node.getRole() == pyatspi.ROLE_LABEL and node.name and node.name != dialog.name]
             buttons = [node for node in descendants(dialog)
                        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("_", "") == button_name]
             if buttons:

@@ -3,9 +3,10 @@
 
 Prints "menu:X,Y,WIDTH,HEIGHT" (screen coordinates), then one line per item shown: "-" for a
 separator, else "item:NAME" followed by a tab and the item's shortcut when it shows one. Closes
-the menu with Escape. Exit status 0 when a menu was read, 1 on time-out.
+the menu with Escape through the X server, unless --leave-open asks the caller to close it (on
+Wayland no other program may press keys). Exit status 0 when a menu was read, 1 on time-out.
 
-usage: read_menu.py PID [TIMEOUT_SECONDS]
+usage: read_menu.py [--leave-open] PID [TIMEOUT_SECONDS]
 """
 import subprocess
 import sys
@@ -34,8 +35,12 @@ def shortcut(item):
 
 
 def main():
-    pid = int(sys.argv[1])
-    deadline = time.monotonic() + (float(sys.argv[2]) if len(sys.argv) > 2 else 30.0)
+    arguments = sys.argv[1:]
+    leave_open = "--leave-open" in arguments
+    if leave_open:
+        arguments.remove("--leave-open")
+    pid = int(arguments[0])
+    deadline = time.monotonic() + (float(arguments[1]) if len(arguments) > 1 else 30.0)
     while time.monotonic() < deadline:
         menu = find_menu(pid)
         if menu is not None and menu.childCount > 0:
@@ -51,7 +56,8 @@ def main():
                     keys = shortcut(item)
                     print("item:" + item.name + ("\t" + keys if keys else ""))
             sys.stdout.flush()
-            subprocess.run(["xdotool", "key", "Escape"], check=False)
+            if not leave_open:
+                subprocess.run(["xdotool", "key", "Escape"], check=False)
             return 0
         time.sleep(0.1)
     print("no menu appeared")

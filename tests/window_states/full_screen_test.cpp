@@ -1,4 +1,5 @@
 #include "desktop_pointer.h"
+#include "synthesized_input.h"
 #include "notification_server.h"
 #include "recording_page.h"
 #include "window_look.h"
@@ -72,7 +73,7 @@ class WindowUnderTest {
     GtkWindow* window = GTK_WINDOW(Form().Form.Window());
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); })) << "not the active window";
     gtk_window_set_focus(window, nullptr);
-    ASSERT_TRUE(desktop::Xdotool("key " + keys));
+    ASSERT_TRUE(desktop::TypeKeys(keys));
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
       GtkWidget* focus = gtk_window_get_focus(window);
       return focus != nullptr && gtk_widget_is_ancestor(focus, Form().WVWindowParent1.Widget());
@@ -242,6 +243,58 @@ TEST(FullScreen, IsInPlaceWhenTheRequestReturns) {
   EXPECT_EQ(form.Form.CornerPreference(), platform::cpRound);
   EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return WhiteUnderCorner::ShowsThrough(form); }))
       << "rounded corners at the normal size again";
+}
+
+// Returns once the window has drawn itself on the screen again, its layout done.
+bool DrawnAfresh(GtkWidget* window) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
+  bool drawn = false;
+  const gulong handler = g_signal_connect_swapped(clock, "after-paint",
+                                                  G_CALLBACK(+[](bool* drawn) { *drawn = true; }), &drawn);
+  gtk_widget_queue_draw(window);
+  const bool done = ProgramUnderTest::RunUntil([&] { return drawn; });
+  g_signal_handler_disconnect(clock, handler);
+  return done;
+}
+
+// How opaque the window draws itself at a point (0 transparent .. 255 opaque).
+int DrawnOpacity(TMainForm& form, int x, int y) {
+  GtkWidget* window = form.Form.Window();
+  EXPECT_TRUE(DrawnAfresh(window));
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(window),
+                                                        gtk_widget_get_allocated_height(window));
+  cairo_t* cr = cairo_create(picture);
+  gtk_widget_draw(window, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(picture);
+  const auto* pixel = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(picture) +
+                                                             y * cairo_image_surface_get_stride(picture)) + x;
+  const int opacity = static_cast<int>(*pixel >> 24);
+  cairo_surface_destroy(picture);
+  return opacity;
+}
+
+// Wayland has no shaped windows: the normal window leaves its corners transparent for the
+// compositor to show what lies behind; full screen fills them.
+TEST(TransparentCorners, RoundInTheNormalWindowAndFilledInFullScreen) {
+  WindowUnderTest window;
+  TMainForm& form = window.Form();
+  if (!synthesized_input::OnWayland()) GTEST_SKIP() << "the window is shaped where the window system shapes windows";
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  const auto corners = [&] {
+    const int right = form.Form.Width() - 1;
+    const int bottom = form.Form.Height() - 1;
+    return std::vector<int>{DrawnOpacity(form, 0, 0), DrawnOpacity(form, right, 0), DrawnOpacity(form, 0, bottom),
+                            DrawnOpacity(form, right, bottom)};
+  };
+  EXPECT_THAT(corners(), testing::Each(0));
+  EXPECT_EQ(DrawnOpacity(form, 8, 8), 255) << "inside the rounding";
+  EXPECT_EQ(DrawnOpacity(form, 8, 0), 255) << "the top edge past the rounding";
+
+  form.LabelMaximizeClick();
+  EXPECT_THAT(corners(), testing::Each(255));
+  form.LabelMaximizeClick();
+  EXPECT_THAT(corners(), testing::Each(0));
 }
 
 // Alt+F4 in the page arms the exit timer; F4 alone or with another modifier does nothing. The

@@ -61,10 +61,10 @@ TEST(WindowManagerStates, OfflineKeysSwitchFullScreenAsOnline) {
   // The real keyboard types into the active window.
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); }));
   gtk_window_set_focus(window, nullptr);
-  ASSERT_TRUE(desktop::Xdotool("key F11"));
+  ASSERT_TRUE(desktop::TypeKeys("F11"));
   EXPECT_TRUE(WaitForLook(form, FullScreenLook(form))) << testing::PrintToString(LookOf(form));
 
-  ASSERT_TRUE(desktop::Xdotool("key Escape"));
+  ASSERT_TRUE(desktop::TypeKeys("Escape"));
   EXPECT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
   EXPECT_THAT(unexpectedDialogs.Seen(), testing::IsEmpty());
 }
@@ -78,7 +78,7 @@ TEST(WindowManagerStates, EscapeOnTheOfflineScreenAsksToExit) {
   gtk_window_set_focus(window, nullptr);
 
   DialogAnswerer answerer("No");
-  ASSERT_TRUE(desktop::Xdotool("key Escape"));
+  ASSERT_TRUE(desktop::TypeKeys("Escape"));
   // The question comes and is answered while the key is handled.
   platform::ProcessEventsUntil([] { return false; }, std::chrono::seconds(3));
   ASSERT_TRUE(answerer.Finish()) << answerer.Log();

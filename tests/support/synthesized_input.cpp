@@ -1,0 +1,216 @@
+#include "synthesized_input.h"
+
+#include "platform/keyboard.h"
+
+#include <gdk/gdkwayland.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace synthesized_input {
+namespace {
+
+struct GdkEventFree {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
+
+// Where the pointer is, kept with the display as the toolkit keeps the real pointer's place.
+struct PointerPlace {
+  int x = 0;
+  int y = 0;
+  GdkWindow* window = nullptr;  // under the pointer; referenced
+  guint buttons = 0;            // the button masks held
+  ~PointerPlace() {
+    if (window != nullptr) g_object_unref(window);
+  }
+};
+
+PointerPlace& PlaceOf(GdkDisplay* display) {
+  constexpr char kKey[] = "quelvo-synthesized-pointer";
+  auto* place = static_cast<PointerPlace*>(g_object_get_data(G_OBJECT(display), kKey));
+  if (place == nullptr) {
+    place = new PointerPlace;  // owned by the display from here on
+    g_object_set_data_full(G_OBJECT(display), kKey, place, +[](gpointer data) { delete static_cast<PointerPlace*>(data); });
+  }
+  return *place;
+}
+
+guint32 Now() { return static_cast<guint32>(g_get_monotonic_time() / 1000); }
+
+GdkDevice* Pointer(GdkDisplay* display) {
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+bool Contains(GdkWindow* window, int x, int y) {
+  int left = 0;
+  int top = 0;
+  gdk_window_get_origin(window, &left, &top);
+  return x >= left && y >= top && x < left + gdk_window_get_width(window) && y < top + gdk_window_get_height(window);
+}
+
+// The shown window of this process at the point: a pop-up (a menu) above the others.
+GdkWindow* ToplevelAt(int x, int y) {
+  GList* windows = gtk_window_list_toplevels();
+  GdkWindow* found = nullptr;
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    GtkWidget* widget = GTK_WIDGET(item->data);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!gtk_widget_get_mapped(widget) || window == nullptr || !Contains(window, x, y)) continue;
+    if (gtk_window_get_window_type(GTK_WINDOW(widget)) == GTK_WINDOW_POPUP) {
+      found = window;
+      break;
+    }
+    if (found == nullptr) found = window;
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// The innermost window at the point, the topmost child first.
+GdkWindow* InnermostAt(GdkWindow* window, int x, int y) {
+  for (GList* child = gdk_window_peek_children(window); child != nullptr; child = child->next) {
+    auto* candidate = GDK_WINDOW(child->data);
+    if (gdk_window_is_visible(candidate) && Contains(candidate, x, y)) return InnermostAt(candidate, x, y);
+  }
+  return window;
+}
+
+// The fields that motion, button and crossing events share.
+template <typename PointerFields>
+void PlaceAt(PointerFields& fields, GdkWindow* window, const PointerPlace& place) {
+  int left = 0;
+  int top = 0;
+  gdk_window_get_origin(window, &left, &top);
+  fields.window = GDK_WINDOW(g_object_ref(window));
+  fields.time = Now();
+  fields.x = place.x - left;
+  fields.y = place.y - top;
+  fields.x_root = place.x;
+  fields.y_root = place.y;
+  fields.state = place.buttons;
+}
+
+GdkEventPtr PointerEvent(GdkEventType type, GdkWindow* window, const PointerPlace& place) {
+  GdkEventPtr event(gdk_event_new(type));
+  switch (type) {
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+      PlaceAt(event->crossing, window, place);
+      event->crossing.mode = GDK_CROSSING_NORMAL;
+      event->crossing.detail = GDK_NOTIFY_NONLINEAR;
+      break;
+    case GDK_MOTION_NOTIFY: PlaceAt(event->motion, window, place); break;
+    default: PlaceAt(event->button, window, place); break;
+  }
+  if (GdkDevice* pointer = Pointer(gdk_window_get_display(window))) {
+    gdk_event_set_device(event.get(), pointer);
+    gdk_event_set_source_device(event.get(), pointer);
+  }
+  return event;
+}
+
+void Put(GdkEventPtr event) { gdk_event_put(event.get()); }
+
+void ButtonEvent(int button, bool down) {
+  GdkDisplay* display = gdk_display_get_default();
+  PointerPlace& place = PlaceOf(display);
+  if (place.window == nullptr) return;
+  const guint mask = GDK_BUTTON1_MASK << (button - 1);
+  GdkEventPtr event = PointerEvent(down ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE, place.window, place);
+  event->button.button = static_cast<guint>(button);
+  place.buttons = down ? place.buttons | mask : place.buttons & ~mask;
+  Put(std::move(event));
+}
+
+std::optional<std::uint8_t> VirtualKeyOf(std::string_view name) {
+  if (name == "Escape") return 0x1B;
+  if (name == "alt") return 0x12;
+  if (name == "ctrl") return 0x11;
+  if (name == "shift") return 0x10;
+  int number = 0;
+  if (name.starts_with('F') &&
+      std::from_chars(name.data() + 1, name.data() + name.size(), number).ptr == name.data() + name.size() &&
+      number >= 1 && number <= 12)
+    return static_cast<std::uint8_t>(0x70 + number - 1);
+  return std::nullopt;
+}
+
+GtkWidget* ActiveWindow() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* active = nullptr;
+  for (GList* item = windows; item != nullptr && active == nullptr; item = item->next)
+    if (gtk_window_is_active(GTK_WINDOW(item->data))) active = GTK_WIDGET(item->data);
+  g_list_free(windows);
+  return active;
+}
+
+}  // namespace
+
+bool OnWayland() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display != nullptr && GDK_IS_WAYLAND_DISPLAY(display);
+}
+
+void MovePointer(int screenX, int screenY) {
+  GdkDisplay* display = gdk_display_get_default();
+  PointerPlace& place = PlaceOf(display);
+  place.x = screenX;
+  place.y = screenY;
+  // A button held keeps the window it was pressed in, as the toolkit's implicit grab does.
+  GdkWindow* toplevel = ToplevelAt(screenX, screenY);
+  GdkWindow* under = place.buttons != 0 ? place.window
+                     : toplevel != nullptr ? InnermostAt(toplevel, screenX, screenY)
+                                           : nullptr;
+  if (under != place.window) {
+    if (place.window != nullptr) {
+      Put(PointerEvent(GDK_LEAVE_NOTIFY, place.window, place));
+      g_object_unref(place.window);
+    }
+    place.window = under != nullptr ? GDK_WINDOW(g_object_ref(under)) : nullptr;
+    if (under != nullptr) Put(PointerEvent(GDK_ENTER_NOTIFY, under, place));
+  }
+  if (under != nullptr) Put(PointerEvent(GDK_MOTION_NOTIFY, under, place));
+}
+
+void PressButton(int button) { ButtonEvent(button, true); }
+
+void ReleaseButton(int button) { ButtonEvent(button, false); }
+
+bool TypeKeys(std::string_view keys) {
+  std::vector<std::uint8_t> held;
+  for (std::size_t start = 0; start <= keys.size();) {
+    const std::size_t end = std::min(keys.find('+', start), keys.size());
+    const auto key = VirtualKeyOf(keys.substr(start, end - start));
+    if (!key) return false;
+    held.push_back(*key);
+    start = end + 1;
+  }
+  GtkWidget* window = ActiveWindow();
+  if (window == nullptr) return false;
+  // Down in order, up in reverse: the modifiers first and last.
+  std::vector<platform::KeyPress> presses;
+  for (std::uint8_t key : held) presses.push_back({key, true});
+  for (auto key = held.rbegin(); key != held.rend(); ++key) presses.push_back({*key, false});
+  platform::SendKeyPresses(platform::Control(window), presses);
+  return true;
+}
+
+void EscapeFromMenus() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+    if (!gtk_widget_get_mapped(GTK_WIDGET(item->data)) || child == nullptr || !GTK_IS_MENU(child)) continue;
+    const platform::KeyPress escape[] = {{0x1B, true}, {0x1B, false}};
+    platform::SendKeyPresses(platform::Control(child), escape);
+  }
+  g_list_free(windows);
+}
+
+}  // namespace synthesized_input
