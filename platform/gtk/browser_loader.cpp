@@ -20,6 +20,8 @@ void BrowserLoader::TrustCertificateForHost(std::string_view certificatePem, std
   trustedHost_ = host;
 }
 
+void BrowserLoader::ExpectPagesFrom(std::string_view host) { expectedHost_ = host; }
+
 void BrowserLoader::SetDownloadFolder(std::string folder) {
   downloadFolder_ = std::move(folder);
   if (environment_) environment_->downloads->SetFolder(downloadFolder_);
@@ -31,15 +33,18 @@ void BrowserLoader::Start() {
   if (!MakeUserDataFolder()) return;
   environment_ = CreateEnvironment();
   if (!environment_) return;
-  // Readiness is announced through the event loop, never from inside Start().
-  pendingReady_ = g_idle_add(
+  WarmUpEngine();
+  // Readiness is announced through the event loop, never from inside Start(); ahead of the
+  // events waiting there, so that a window's first look at the loader finds it ready.
+  pendingReady_ = g_idle_add_full(
+      G_PRIORITY_HIGH,
       +[](gpointer data) -> gboolean {
         auto* self = static_cast<BrowserLoader*>(data);
         self->pendingReady_ = 0;
         self->ready_ = true;
         return G_SOURCE_REMOVE;
       },
-      this);
+      this, nullptr);
 }
 
 bool BrowserLoader::Initialized() const { return ready_; }

@@ -5,6 +5,7 @@
 #include "built_in_settings.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
+#include "platform/executable_path.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,21 @@ std::uint16_t PortOf(std::string_view hostAndPort) {
 ProgramUnderTest::ProgramUnderTest(bool trustSiteCertificate)
     : folder_(MakeTemporaryFolder()),
       downloadFolder_(folder_ / "usuario" / "Descargas"),
+      profileFolder_(folder_ / "CustomCache"),
+      trustSiteCertificate_(trustSiteCertificate),
       site_(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY) {
   platform::SetApplicationTitle(kApplicationTitle);
   platform::InitializeApplication();
   site_.StartHttps(PortOf(built_in::VendorHost));
-  loader_ = std::make_unique<platform::BrowserLoader>((folder_ / "CustomCache").string());
   std::filesystem::create_directories(downloadFolder_);
+  MakeLoader();
+}
+
+void ProgramUnderTest::MakeLoader() {
+  loader_ = std::make_unique<platform::BrowserLoader>(profileFolder_.string());
   loader_->SetDownloadFolder(downloadFolder_.string());
-  if (trustSiteCertificate)
+  loader_->ExpectPagesFrom(HostWithoutPort(built_in::VendorHost));
+  if (trustSiteCertificate_)
     loader_->TrustCertificateForHost(built_in::TrustedCertificatePem, HostWithoutPort(built_in::VendorHost));
 }
 
@@ -46,6 +54,12 @@ ProgramUnderTest::~ProgramUnderTest() {
   platform::ProcessPendingEvents();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
+  std::filesystem::remove_all(profileFolder_, ignored);
+}
+
+void ProgramUnderTest::KeepProfileBesideTheExecutable() {
+  profileFolder_ = std::filesystem::path(platform::ExecutableDirectory()) / "CustomCache";
+  MakeLoader();
 }
 
 void ProgramUnderTest::SetOnline(bool online) {
@@ -55,7 +69,7 @@ void ProgramUnderTest::SetOnline(bool online) {
     site_.StopProbe();
 }
 
-void ProgramUnderTest::BlockProfileFolder() { std::ofstream(folder_ / "CustomCache") << "not a folder"; }
+void ProgramUnderTest::BlockProfileFolder() { std::ofstream(profileFolder_) << "not a folder"; }
 
 void ProgramUnderTest::TrustCertificate(std::string_view pem) {
   loader_->TrustCertificateForHost(pem, HostWithoutPort(built_in::VendorHost));

@@ -22,6 +22,9 @@ class ProgramUnderTest {
   demo_site::DemoVendorSite& Site() { return site_; }
   void SetOnline(bool online);
 
+  // The profile folder is the one beside this executable, as in the program, so that FormShow's
+  // wipe reaches it; removed at the end. Call before StartLoader().
+  void KeepProfileBesideTheExecutable();
   // A file standing where the profile folder belongs makes the loader fail.
   void BlockProfileFolder();
   // The browsers trust this certificate (PEM) for the site instead. Call before StartLoader().
@@ -36,6 +39,7 @@ class ProgramUnderTest {
   const std::filesystem::path& DownloadFolder() const { return downloadFolder_; }
   // The test's own folder, removed at the end: the profile and the download folder live in it.
   const std::filesystem::path& TestFolder() const { return folder_; }
+  const std::filesystem::path& ProfileFolder() const { return profileFolder_; }
 
   // Runs the event loop until `done`; false when it did not happen within the limit.
   static bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
@@ -47,7 +51,11 @@ class ProgramUnderTest {
  private:
   std::filesystem::path folder_;
   std::filesystem::path downloadFolder_;
+  std::filesystem::path profileFolder_;
+  bool trustSiteCertificate_;
   demo_site::DemoVendorSite site_;
   std::unique_ptr<platform::BrowserLoader> loader_;
   std::unique_ptr<TMainForm> form_;
+
+  void MakeLoader();
 };
