@@ -16,7 +16,6 @@ std::unique_ptr<platform::BrowserLoader> StartBrowserLoader(const std::string& p
   auto loader = std::make_unique<platform::BrowserLoader>(profileFolder);
   if (!built_in::TrustedCertificatePem.empty())
     loader->TrustCertificateForHost(built_in::TrustedCertificatePem, HostWithoutPort(built_in::VendorHost));
-  loader->ExpectPagesFrom(HostWithoutPort(built_in::VendorHost));
   loader->Start();
   return loader;
 }

@@ -49,8 +49,7 @@ class Browser {
   std::string DefaultURL;
 
   // Created as a related view of `browser` when that one exists by then: both share one web
-  // process. Call before CreateBrowser. Without it, the first browser created takes the web
-  // process that the loader launched at start.
+  // process. Call before CreateBrowser.
   void ShareProcessWith(const Browser& browser);
 
   // Starts the creation in `host` and answers true; answers false and does nothing when the

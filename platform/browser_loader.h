@@ -9,9 +9,7 @@ namespace platform {
 // Prepares the browser engine: one shared environment (web context and profile) for every
 // browser of the program, its data and cache kept in the user data folder. Start() does the
 // whole set-up, so a failure is known when it returns; readiness is announced later, through
-// the event loop, never inside Start(). Start() also launches the engine's web and network
-// processes at once, so that they get ready while the program builds its window: the first
-// browser created takes that web process.
+// the event loop, never inside Start().
 class BrowserLoader {
  public:
   explicit BrowserLoader(std::string userDataFolder);
@@ -22,10 +20,6 @@ class BrowserLoader {
   // The browsers accept exactly this certificate (PEM) for this host, and no other certificate
   // that the system does not trust. Call before Start().
   void TrustCertificateForHost(std::string_view certificatePem, std::string_view host);
-
-  // The browsers' first pages come from this host: Start() has its address looked up in advance,
-  // asking the host for nothing. Call before Start().
-  void ExpectPagesFrom(std::string_view host);
 
   // Downloads are saved in this folder instead of the user's download folder. Any time.
   void SetDownloadFolder(std::string folder);
@@ -47,12 +41,10 @@ class BrowserLoader {
   bool MakeUserDataFolder();
   std::unique_ptr<Environment> CreateEnvironment();
   void Fail(std::string message);
-  void WarmUpEngine();
 
   std::string userDataFolder_;
   std::string trustedCertificatePem_;
   std::string trustedHost_;
-  std::string expectedHost_;
   std::string downloadFolder_;
   std::string errorMessage_;
   bool started_ = false;

@@ -58,14 +58,10 @@ void Browser::FinishCreation() {
   }
 
   WebKitWebView* webView = nullptr;
-  if (processSibling_ != nullptr && processSibling_->view_) {
+  if (processSibling_ != nullptr && processSibling_->view_)
     webView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(processSibling_->view_->webView.get()));
-  } else if (environment->warmPage) {
-    webView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(environment->warmPage.get()));
-    environment->warmPage.reset();
-  } else {
+  else
     webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment->context.get(), nullptr));
-  }
   view_ = std::make_unique<View>(webView);
   view_->owner = this;
 

@@ -15,9 +15,6 @@ struct BrowserLoader::Environment {
   gtk::GObjectPtr<WebKitWebsiteDataManager> dataManager;
   gtk::GObjectPtr<WebKitWebContext> context;
   std::unique_ptr<gtk::Downloads> downloads;
-  // A page never shown that launched the web process at start; the first browser is created
-  // related to it, takes its process, and lets it go.
-  gtk::GObjectPtr<WebKitWebView> warmPage;
 };
 
 }  // namespace platform

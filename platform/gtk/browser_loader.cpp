@@ -20,8 +20,6 @@ void BrowserLoader::TrustCertificateForHost(std::string_view certificatePem, std
   trustedHost_ = host;
 }
 
-void BrowserLoader::ExpectPagesFrom(std::string_view host) { expectedHost_ = host; }
-
 void BrowserLoader::SetDownloadFolder(std::string folder) {
   downloadFolder_ = std::move(folder);
   if (environment_) environment_->downloads->SetFolder(downloadFolder_);
@@ -33,7 +31,6 @@ void BrowserLoader::Start() {
   if (!MakeUserDataFolder()) return;
   environment_ = CreateEnvironment();
   if (!environment_) return;
-  WarmUpEngine();
   // Readiness is announced through the event loop, never from inside Start(); ahead of the
   // events waiting there, so that a window's first look at the loader finds it ready.
   pendingReady_ = g_idle_add_full(

@@ -5,7 +5,7 @@
 #include "built_in_settings.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
-#include "platform/executable_path.h"
+#include "app/lifecycle/profile_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,6 @@ ProgramUnderTest::ProgramUnderTest(bool trustSiteCertificate)
 void ProgramUnderTest::MakeLoader() {
   loader_ = std::make_unique<platform::BrowserLoader>(profileFolder_.string());
   loader_->SetDownloadFolder(downloadFolder_.string());
-  loader_->ExpectPagesFrom(HostWithoutPort(built_in::VendorHost));
   if (trustSiteCertificate_)
     loader_->TrustCertificateForHost(built_in::TrustedCertificatePem, HostWithoutPort(built_in::VendorHost));
 }
@@ -58,7 +57,7 @@ ProgramUnderTest::~ProgramUnderTest() {
 }
 
 void ProgramUnderTest::KeepProfileBesideTheExecutable() {
-  profileFolder_ = std::filesystem::path(platform::ExecutableDirectory()) / "CustomCache";
+  profileFolder_ = ::ProfileFolder();  // the program's rule, not this class's accessor
   MakeLoader();
 }
 

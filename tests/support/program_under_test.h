@@ -22,7 +22,7 @@ class ProgramUnderTest {
   demo_site::DemoVendorSite& Site() { return site_; }
   void SetOnline(bool online);
 
-  // The profile folder is the one beside this executable, as in the program, so that FormShow's
+  // The profile folder is the program's own (beside this executable, here), so that FormShow's
   // wipe reaches it; removed at the end. Call before StartLoader().
   void KeepProfileBesideTheExecutable();
   // A file standing where the profile folder belongs makes the loader fail.
