@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/form.h"
+#include "platform/page_rendering.h"
 
 #include <chrono>
 #include <cstdint>
@@ -79,6 +80,10 @@ class Browser {
   bool DevToolsEnabled() const;
   bool BrowserAcceleratorKeysEnabled() const;
 
+  // How the browser draws its pages: chosen for the display when the browser is created, before
+  // its first page; Accelerated while the browser does not exist.
+  PageRendering Rendering() const;
+
   // Starts loading `url` and returns at once; false, doing nothing, while the browser does not
   // exist. The load ends with OnNavigationCompleted.
   bool Navigate(std::string_view url);
@@ -119,6 +124,7 @@ class Browser {
   struct Creation;
   struct View;
   void FinishCreation();
+  void ApplyPageRendering();
   void ConnectPageGuards();
   void ConnectAcceleratorKeys();
   void WebProcessEnded();

@@ -64,6 +64,7 @@ void Browser::FinishCreation() {
     webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment->context.get(), nullptr));
   view_ = std::make_unique<View>(webView);
   view_->owner = this;
+  ApplyPageRendering();
 
   if (GTK_IS_BOX(host))
     gtk_box_pack_start(GTK_BOX(host), GTK_WIDGET(webView), TRUE, TRUE, 0);
