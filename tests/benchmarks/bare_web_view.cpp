@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
 
   char profile[] = "/tmp/bare-web-view-XXXXXX";
   if (mkdtemp(profile) == nullptr) return 1;
-  WebKitWebsiteDataManager* data =
+  g_autoptr(WebKitWebsiteDataManager) data =
       webkit_website_data_manager_new("base-data-directory", profile, "base-cache-directory", profile, nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_autoptr(WebKitWebContext) context = webkit_web_context_new_with_website_data_manager(data);
   if (argc > 3)
     if (auto model = CacheModelNamed(argv[3])) webkit_web_context_set_cache_model(context, *model);
 
@@ -113,8 +113,6 @@ int main(int argc, char** argv) {
   webkit_web_view_load_html(view, page.c_str(), "https://localhost/");
 
   gtk_main();
-  g_object_unref(context);
-  g_object_unref(data);
   std::error_code ignored;
   std::filesystem::remove_all(profile, ignored);
   return 0;
