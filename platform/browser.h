@@ -124,7 +124,6 @@ class Browser {
   struct Creation;
   struct View;
   void FinishCreation();
-  void ApplyPageRendering();
   void ConnectPageGuards();
   void ConnectAcceleratorKeys();
   void WebProcessEnded();
