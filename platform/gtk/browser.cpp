@@ -1,7 +1,6 @@
 #include "platform/browser.h"
 
 #include "platform/gtk/browser_environment.h"
-#include "platform/gtk/browser_rendering.h"
 #include "platform/gtk/browser_view.h"
 #include "platform/gtk/error_page.h"
 
@@ -65,7 +64,6 @@ void Browser::FinishCreation() {
     webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment->context.get(), nullptr));
   view_ = std::make_unique<View>(webView);
   view_->owner = this;
-  gtk::ChooseRenderingForDisplay(webView);
 
   if (GTK_IS_BOX(host))
     gtk_box_pack_start(GTK_BOX(host), GTK_WIDGET(webView), TRUE, TRUE, 0);
