@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/form.h"
+#include "platform/page_rendering.h"
 
 #include <chrono>
 #include <cstdint>
@@ -78,6 +79,10 @@ class Browser {
   bool DefaultContextMenusEnabled() const;
   bool DevToolsEnabled() const;
   bool BrowserAcceleratorKeysEnabled() const;
+
+  // How the browser draws its pages: chosen for the display when the browser is created, before
+  // its first page; Accelerated while the browser does not exist.
+  PageRendering Rendering() const;
 
   // Starts loading `url` and returns at once; false, doing nothing, while the browser does not
   // exist. The load ends with OnNavigationCompleted.

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config clang libclang-rt-14-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libnotify-dev libssl-dev libfontconfig-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libnotify-dev libssl-dev libfontconfig-dev libx11-dev
   glib-networking openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   # the version record is checked against an independent resource compiler

@@ -1,0 +1,29 @@
+// How the browsers draw their pages, chosen for the display before their first page.
+
+#include "platform/gtk/browser_rendering.h"
+
+#include "platform/browser.h"
+#include "platform/gtk/browser_view.h"
+#include "platform/gtk/display_facts.h"
+
+namespace platform {
+namespace gtk {
+
+void ChooseRenderingForDisplay(WebKitWebView* webView) {
+  // Accelerated: the engine keeps its own policy, which composites on the graphics processor.
+  if (ChoosePageRendering(ProbeDisplayFacts(gtk_widget_get_display(GTK_WIDGET(webView)))) == PageRendering::Software)
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(webView),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
+}  // namespace gtk
+
+PageRendering Browser::Rendering() const {
+  if (!view_) return PageRendering::Accelerated;
+  return webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view_->webView.get())) ==
+                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+             ? PageRendering::Software
+             : PageRendering::Accelerated;
+}
+
+}  // namespace platform
