@@ -12,6 +12,7 @@
 #include "program_under_test.h"
 #include "site_paths.h"
 #include "built_in_settings.h"
+#include "platform/application.h"
 #include "platform/event_loop.h"
 
 #include <gmock/gmock.h>
@@ -201,6 +202,7 @@ class ProfileDisk : public testing::TestWithParam<DiskCase> {
 
 TEST_P(ProfileDisk, StartUseAndExitStayOrderly) {
   const DiskCase& c = GetParam();
+  platform::InitializeApplication();  // the test reads the screen
   desktop::MoveMouse(0, 0);
   demo_site::DemoVendorSite site(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY);
   site.SetPage(demo_site::kPlayerPagePath,
