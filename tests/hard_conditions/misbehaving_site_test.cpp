@@ -100,8 +100,8 @@ class HardConditions : public testing::Test {
 struct SiteCase {
   const char* name;
   std::function<void(demo_site::DemoVendorSite&)> serve;
-  // The window's caption once the program has started, or nothing when no answer comes by then.
-  std::optional<std::string> caption;
+  // The page's title once the program has started, or nothing when no answer comes by then.
+  std::optional<std::string> title;
   // What the site does next, once the program has started.
   std::function<void(TMainForm&, demo_site::DemoVendorSite&)> then = {};
 };
@@ -115,8 +115,8 @@ const SiteCase kSiteCases[] = {
      [](TMainForm& form, demo_site::DemoVendorSite& site) {
        site.StopHttps();
        form.WVBrowser1.Navigate(WebApplicationURL());
-       EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.Caption() == platform::kErrorPageTitle; }))
-           << form.Form.Caption();
+       EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowser1.DocumentTitle() == platform::kErrorPageTitle; }))
+           << form.WVBrowser1.DocumentTitle();
      }},
     {"ServerError",
      [](demo_site::DemoVendorSite& site) {
@@ -182,9 +182,9 @@ TEST_P(MisbehavingSite, LeavesTheProgramUsable) {
   form.WVBrowser1.OnNavigationCompleted = [&] { ++loads; };
   form.Form.Show();
 
-  if (c.caption) {
-    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.Caption() == *c.caption; }))
-        << "caption: " << form.Form.Caption();
+  if (c.title) {
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowser1.DocumentTitle() == *c.title; }))
+        << "title: " << form.WVBrowser1.DocumentTitle();
   } else {
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
       return loads > 0 || (form.WVBrowser1.Initialized() && program_.Site().RequestCount(demo_site::kPlayerPagePath) > 0);
