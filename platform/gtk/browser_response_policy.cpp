@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-const std::string kTooLarge = "la respuesta del servidor es demasiado grande";
+constexpr char kTooLarge[] = "la respuesta del servidor es demasiado grande";
 constexpr char kErrorStatus[] = "el servidor respondió con el error ";
 constexpr char kNotShowable[] = "la respuesta del servidor no es una página que se pueda mostrar";
 
@@ -71,7 +71,7 @@ void Browser::LimitUnannouncedPages() {
       "  if (!root || root.textContent.length <= " + std::to_string(MaximumPageBytes) + ") return;"
       "  observer.disconnect();"
       "  window.stop();"
-      "  root.textContent = 'No se puede leer: " + kTooLarge + ".';"
+      "  root.textContent = 'No se puede leer: " + std::string(kTooLarge) + ".';"
       "}).observe(document, {childList: true, subtree: true, characterData: true});";
   const char* const allowList[] = {pattern.c_str(), nullptr};
   WebKitUserScript* userScript = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
