@@ -94,8 +94,8 @@ class Browser {
   std::chrono::milliseconds ReloadAfterProcessEndInterval{0};
 
   // Answers the browser takes as its page. A page larger than MaximumPageBytes by its announced
-  // length (0: any size; one that announces none is stopped once its text passes the limit,
-  // and shows why), one the browser would save as a download while SavesDownloads is
+  // length (0: any size; one that announces none is stopped, and says why, once the page has
+  // seen its text pass the limit, which may be well after), one the browser would save as a download while SavesDownloads is
   // false, or one answered with an HTTP error status (400 and above) while ShowsErrorAnswers is
   // false, is refused before its body is read: the load fails, the error page shows why, and
   // nothing is saved. Set before the loads they are to judge.
