@@ -98,6 +98,16 @@ class Browser {
   // Zero leaves the page as it is.
   std::chrono::milliseconds ReloadAfterProcessEndInterval{0};
 
+  // Answers the browser takes as its page. A page larger than MaximumPageBytes by its announced
+  // length (0: any size; one that announces none is stopped, and says why, once the page has
+  // seen its text pass the limit, which may be well after), one the browser would save as a download while SavesDownloads is
+  // false, or one answered with an HTTP error status (400 and above) while ShowsErrorAnswers is
+  // false, is refused before its body is read: the load fails, the error page shows why, and
+  // nothing is saved. Set before the loads they are to judge.
+  std::uint64_t MaximumPageBytes = 0;
+  bool SavesDownloads = true;
+  bool ShowsErrorAnswers = true;
+
   // Show or hide the list of the downloads of every browser of the program, above this
   // browser's window. Both do nothing while the browser does not exist.
   void OpenDefaultDownloadDialog();
@@ -125,6 +135,8 @@ class Browser {
   struct View;
   void FinishCreation();
   void ConnectPageGuards();
+  void ConnectResponsePolicy();
+  void LimitUnannouncedPages();
   void ConnectAcceleratorKeys();
   void WebProcessEnded();
   void ReloadPage();

@@ -10,11 +10,13 @@
 #include "platform/dialogs.h"
 #include "platform/open_url.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
 
 constexpr const char* kUpdateServiceError = "Error en el servicio de actualización.";
+constexpr std::uint64_t kLargestUpdateFileBytes = 64 * 1024;
 
 // Marks an update dialog as open for as long as it exists.
 class OpenUpdateDialog {
@@ -36,6 +38,12 @@ void ShowUpdateServiceError() {
 }  // namespace
 
 void TMainForm::ConnectUpdateCheck() {
+  // The update file is a version number: a huge answer, one that would be saved as a download,
+  // or the server's error answer is refused, and read as the error page it leaves: never held,
+  // saved, or taken for a version.
+  WVBrowserActualizacion.MaximumPageBytes = kLargestUpdateFileBytes;
+  WVBrowserActualizacion.SavesDownloads = false;
+  WVBrowserActualizacion.ShowsErrorAnswers = false;
   Form.OnActivate = [this] { FormActivate(); };
   TimerActualizacion.OnTimer = [this] { TimerActualizacionTimer(); };
   WVBrowserActualizacion.OnNavigationCompleted = [this] { WVBrowserActualizacionNavigationCompleted(); };

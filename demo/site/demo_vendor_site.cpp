@@ -42,6 +42,11 @@ std::uint16_t DemoVendorSite::StartHttps(std::uint16_t port) {
   return https_->Port();
 }
 
+void DemoVendorSite::StopHttps() {
+  https_.reset();
+  paced_answers_.clear();
+}
+
 std::uint16_t DemoVendorSite::StartProbe(std::uint16_t port) {
   probe_.reset();
   probe_.emplace(port, [this] { ++probe_connections_; });
@@ -70,6 +75,7 @@ void DemoVendorSite::ResetCounters() {
 }
 
 void DemoVendorSite::Answer(SoupServerMessage* message) {
+  paced_answers_.remove_if([](const std::unique_ptr<PacedAnswer>& answer) { return answer->Done(); });
   const std::string path = g_uri_get_path(soup_server_message_get_uri(message));
   ++request_counts_[path];
 
@@ -89,6 +95,10 @@ void DemoVendorSite::Answer(SoupServerMessage* message) {
     return;
   }
   const PageContent& page = found->second;
+  if (page.delivery.hold_milliseconds > 0 || page.delivery.never_answered || page.delivery.streamed_bytes > 0) {
+    paced_answers_.push_back(std::make_unique<PacedAnswer>(message, page));
+    return;
+  }
   soup_server_message_set_status(message, page.status, nullptr);
   soup_server_message_set_response(message, page.content_type.c_str(), SOUP_MEMORY_COPY, page.body.data(),
                                    page.body.size());

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "glib_holders.h"
 #include "loopback_https_server.h"
+#include "paced_answer.h"
 #include "page_content.h"
 #include "probe_listener.h"
 
@@ -32,7 +35,8 @@ class DemoVendorSite {
   // Each returns the port listened on (port 0 picks a free one) and throws
   // DemoSiteError if the port is taken. Starting a running listener restarts it.
   std::uint16_t StartHttps(std::uint16_t port);
-  void StopHttps() { https_.reset(); }
+  // Drops every connection, answers under way too.
+  void StopHttps();
   bool HttpsRunning() const { return https_.has_value(); }
 
   std::uint16_t StartProbe(std::uint16_t port);
@@ -57,6 +61,8 @@ class DemoVendorSite {
   std::map<std::string, PageContent> pages_;
   std::map<std::string, unsigned> request_counts_;
   unsigned probe_connections_ = 0;
+  // Answers still going out; they outlive the listener, which may end them as it stops.
+  std::list<std::unique_ptr<PacedAnswer>> paced_answers_;
   // Declared last so they stop before the state their callbacks use goes away.
   std::optional<LoopbackHttpsServer> https_;
   std::optional<ProbeListener> probe_;

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -78,13 +79,17 @@ void Browser::FinishCreation() {
                    this);
 
   g_signal_connect(webView, "load-failed",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer) -> gboolean {
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data) -> gboolean {
+                     // An answer the browser refused fails like an unreachable page, saying why.
+                     const std::string refusal = std::exchange(static_cast<Browser*>(data)->view_->refusal, {});
                      // A load replaced by another one, or turned into a download, is no failure to show.
-                     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                         g_error_matches(error, WEBKIT_POLICY_ERROR,
-                                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+                     if (refusal.empty() &&
+                         (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                          g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
                        return FALSE;
-                     const std::string page = gtk::ErrorPageHtml(kErrorPageTitle, failingUri, error->message);
+                     const std::string page =
+                         gtk::ErrorPageHtml(kErrorPageTitle, failingUri, refusal.empty() ? error->message : refusal);
                      webkit_web_view_load_alternate_html(view, page.c_str(), failingUri, nullptr);
                      return TRUE;
                    }),
@@ -97,6 +102,7 @@ void Browser::FinishCreation() {
                    this);
 
   ConnectPageGuards();
+  ConnectResponsePolicy();
   ConnectAcceleratorKeys();
 
   if (OnAfterCreated) OnAfterCreated();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <set>
+#include <string>
 
 namespace platform {
 
@@ -36,6 +37,8 @@ struct Browser::View {
   // Monotonic time (µs) of the last reload after the web process ended; 0 before the first.
   gint64 lastReloadAfterProcessEnd = 0;
   gtk::SourceId pendingReload;
+  // Why the last answer was refused (Spanish), until its failed load shows it.
+  std::string refusal;
   // Cancelled when the view goes, so that no script's completion reaches its owner afterwards.
   gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
 
