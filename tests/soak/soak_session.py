@@ -258,6 +258,9 @@ class Run:
 
     # --- one user's round ------------------------------------------------------------------------
     def hover_caption_buttons(self):
+        # The full-screen notice, a desktop notification, sits over the window's top right corner
+        # for a while: the user waits until it has gone, the driver closes it.
+        subprocess.run(["dunstctl", "close-all"], check=False)
         x, y, width, _ = self.geometry()
         for hint, distance in CAPTION_BUTTONS:
             left = x + width - distance
