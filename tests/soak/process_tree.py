@@ -59,6 +59,25 @@ def measure(pid):
     return rss, fds, threads
 
 
+def memory_kinds(pid):
+    """The RSS (KiB) of one process split into anonymous memory (heap, stacks, private maps), shared
+    memory (X shared images, WebKit's shared buffers) and files (libraries, fonts)."""
+    kinds = {"anonymous": 0, "shared": 0, "files": 0}
+    name = None
+    for line in (_read("/proc/%d/smaps" % pid) or "").splitlines():
+        fields = line.split()
+        if fields and "-" in fields[0] and len(fields) >= 5:  # a mapping's header line
+            name = fields[5] if len(fields) > 5 else ""
+        elif fields and fields[0] == "Rss:":
+            if name.startswith(("/SYSV", "/memfd:", "/dev/shm/")):
+                kinds["shared"] += int(fields[1])
+            elif name == "" or name.startswith("["):
+                kinds["anonymous"] += int(fields[1])
+            else:
+                kinds["files"] += int(fields[1])
+    return kinds
+
+
 def snapshot(root):
     """Per kind ("program", "web", "network", "other"): summed RSS (KiB), descriptors, threads and
     process ids; the program itself included."""

@@ -20,9 +20,7 @@ build=build/test
 for file in "$build/quelvo-player" "$build/demo/site/quelvo-demo-site"; do
   [ -x "$file" ] || { echo "$file is missing: build the test preset first" >&2; exit 2; }
 done
-setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-vendor_host=$(setting QUELVO_VENDOR_HOST)
-probe_port=$(setting QUELVO_PROBE_PORT)
+vendor_host=$(sed -n "s/^QUELVO_VENDOR_HOST:[A-Z]*=//p" "$build/CMakeCache.txt")
 case "$vendor_host" in localhost:*|127.0.0.1:*) ;; *) echo "not a loopback build: $vendor_host" >&2; exit 2;; esac
 
 # The player runs from a copy of its own, so that its profile folder (beside the executable)
@@ -31,12 +29,9 @@ mkdir -p "$output/program"
 output=$(realpath "$output")
 cp "$build/quelvo-player" "$build/Cooper-Black.ttf" "$build/quelvo-player.png" "$output/program/"
 
-"$build/demo/site/quelvo-demo-site" --https-port "${vendor_host##*:}" --probe-port "$probe_port" \
-  --cert "$build/demo-site/localhost-cert.pem" --key "$build/demo-site/localhost-key.pem" >"$output/site.log" 2>&1 &
-site_pid=$!
+source scripts/vendor-site.sh
+start_vendor_site "$build" "$output/site.log"
 trap 'kill "$site_pid" 2>/dev/null || true; wait "$site_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do grep -q '^ready' "$output/site.log" && break; sleep 0.1; done
-grep -q '^ready' "$output/site.log" || { cat "$output/site.log"; exit 1; }
 
 set +e
 scripts/desktop-session.sh /usr/bin/python3 tests/soak/soak_session.py "$output/program/quelvo-player" "$output" \

@@ -7,15 +7,16 @@ COLUMNS = [
     "program_rss_kb", "web_rss_kb", "network_rss_kb", "other_rss_kb", "total_rss_kb",
     "program_fds", "web_fds", "network_fds", "total_fds",
     "program_threads", "web_threads", "network_threads", "total_threads",
-    "web_pids", "processes",
+    "web_pids", "processes", "program_anonymous_kb", "program_shared_kb",
 ]
 
 # Growth allowed after the settling minutes, for memory and for descriptors alike.
 GROWTH_LIMIT = 0.05
 
 
-def row(minute, clock, cycles, tree):
-    values = {"minute": minute, "time": clock, "cycles": cycles}
+def row(minute, clock, cycles, tree, program_memory):
+    values = {"minute": minute, "time": clock, "cycles": cycles,
+              "program_anonymous_kb": program_memory["anonymous"], "program_shared_kb": program_memory["shared"]}
     for name in ("program", "web", "network", "other"):
         values[name + "_rss_kb"] = tree[name]["rss"]
     for figure in ("fds", "threads"):
@@ -30,17 +31,18 @@ def row(minute, clock, cycles, tree):
 
 def read_rows(path):
     with open(path, newline="", encoding="utf-8") as file:
-        return [{key: (value if key in ("time", "web_pids") else int(value)) for key, value in line.items()}
+        return [{key: (value if key in ("time", "web_pids") else int(value)) for key, value in line.items() if value}
                 for line in csv.DictReader(file)]
 
 
 def table(rows):
-    lines = ["%6s %8s %6s | %9s %9s %9s %9s | %5s %5s %5s %5s | %7s" % (
-        "minute", "time", "cycles", "prog MiB", "web MiB", "net MiB", "all MiB",
+    lines = ["%6s %8s %6s | %9s %6s %6s %9s %9s %9s | %5s %5s %5s %5s | %7s" % (
+        "minute", "time", "rounds", "prog MiB", "anon", "shared", "web MiB", "net MiB", "all MiB",
         "fd pr", "fd wb", "fd nt", "fd al", "threads")]
     for r in rows:
-        lines.append("%6d %8s %6d | %9.1f %9.1f %9.1f %9.1f | %5d %5d %5d %5d | %7d" % (
-            r["minute"], r["time"], r["cycles"], r["program_rss_kb"] / 1024, r["web_rss_kb"] / 1024,
+        lines.append("%6d %8s %6d | %9.1f %6.1f %6.1f %9.1f %9.1f %9.1f | %5d %5d %5d %5d | %7d" % (
+            r["minute"], r["time"], r["cycles"], r["program_rss_kb"] / 1024, r.get("program_anonymous_kb", 0) / 1024,
+            r.get("program_shared_kb", 0) / 1024, r["web_rss_kb"] / 1024,
             r["network_rss_kb"] / 1024, r["total_rss_kb"] / 1024, r["program_fds"], r["web_fds"],
             r["network_fds"], r["total_fds"], r["total_threads"]))
     return lines

@@ -37,6 +37,11 @@ LOGO_CENTRE = (20, 16)
 PAGE_KEY_LINES = ("F1: Ayuda", "Ctrl+A: Abrir", "F2: Acerca de")
 
 
+def dialog_text(nodes):
+    """A dialog's texts on one line."""
+    return " / ".join(n.name.replace("\n", " ") for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.name)
+
+
 class Run:
     def __init__(self, player, folder, minutes, settle, reload_every):
         self.player, self.folder = player, folder
@@ -149,7 +154,7 @@ class Run:
             if buttons:
                 break
             time.sleep(0.1)
-        texts = " / ".join(n.name.replace("\n", " ") for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.name)
+        texts = dialog_text(nodes)
         names = [b.name.replace("_", "") for b in buttons]
         choice = [b for b in buttons if b.name.replace("_", "") == "No"] or buttons[:1]
         if not choice:
@@ -165,10 +170,7 @@ class Run:
     def dialog_texts(self):
         """The texts of the dialog shown now, None when none is."""
         dialog = find_dialog(self.process.pid)
-        if dialog is None:
-            return None
-        return " / ".join(n.name.replace("\n", " ") for n in descendants(dialog)
-                          if n.getRole() == pyatspi.ROLE_LABEL and n.name)
+        return None if dialog is None else dialog_text(descendants(dialog))
 
     def answer_stray_dialogs(self, step):
         """A dialog nobody asked for (the update question after an activation, say) is answered
@@ -386,8 +388,8 @@ class Run:
             while True:
                 if self.alive():
                     tree = process_tree.snapshot(self.process.pid)
-                    writer.writerow(soak_report.row(minute, datetime.datetime.now().strftime("%H:%M:%S"),
-                                                    self.cycles, tree))
+                    writer.writerow(soak_report.row(minute, datetime.datetime.now().strftime("%H:%M:%S"), self.cycles,
+                                                    tree, process_tree.memory_kinds(self.process.pid)))
                     file.flush()
                 minute += 1
                 if minute > self.minutes or self.stop.wait(max(0.0, started + minute * 60 - time.monotonic())):
