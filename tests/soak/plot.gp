@@ -13,7 +13,9 @@ set ylabel "RSS (MiB)"
 plot data using 1:($8/1024) skip 1 with linespoints title "all processes", \
      data using 1:($4/1024) skip 1 with linespoints title "program", \
      data using 1:($5/1024) skip 1 with linespoints title "web process", \
-     data using 1:($6/1024) skip 1 with linespoints title "network process"
+     data using 1:($6/1024) skip 1 with linespoints title "network process", \
+     data using 1:($19/1024) skip 1 with linespoints title "program, anonymous", \
+     data using 1:($20/1024) skip 1 with linespoints title "program, shared memory"
 
 set ylabel "count"
 plot data using 1:12 skip 1 with linespoints title "descriptors, all", \
