@@ -20,35 +20,56 @@ def descendants(node, depth=0):
     if node is None or depth > 30:
         return
     yield node
-    for index in range(node.childCount):
+    # The tree changes while we walk it: a dialog that closes takes its parts along, and any
+    # question about them then fails.
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for index in range(count):
         try:
             child = node.getChildAtIndex(index)
-        except Exception:  # the tree changes while we walk it
+        except Exception:
             continue
         yield from descendants(child, depth + 1)
 
 
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone meanwhile
+        return False
+
+
+def dialogs(pid):
+    """The process's dialogs on the screen, newest last. A dialog is listed from its making on,
+    before it is shown and can take a press, and one that has just closed may still be listed."""
+    return [window for window in process_windows(pid) if window.getRole() in DIALOG_ROLES and showing(window)]
+
+
 def find_dialog(pid):
-    for window in process_windows(pid):
-        if window.getRole() in DIALOG_ROLES:
-            return window
-    return None
+    """The process's newest dialog, or None."""
+    found = dialogs(pid)
+    return found[-1] if found else None
 
 
 def main():
     pid, button_name = int(sys.argv[1]), sys.argv[2]
     deadline = time.monotonic() + (float(sys.argv[3]) if len(sys.argv) > 3 else 30.0)
     while time.monotonic() < deadline:
-        dialog = find_dialog(pid)
-        if dialog is not None:
-            # Where the window system draws no title bars (Wayland), the dialog draws its own,
-            # whose label repeats the window's title: that is no text of the dialog.
-            texts = [node.name for node in descendants(dialog)
-                     if node.getRole() == pyatspi.ROLE_LABEL and node.name and node.name != dialog.name]
-            buttons = [node for node in descendants(dialog)
-                       if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("_", "") == button_name]
+        for dialog in reversed(dialogs(pid)):
+            try:
+                # Where the window system draws no title bars (Wayland), the dialog draws its own,
+                # whose label repeats the window's title: that is no text of the dialog.
+                texts = [node.name for node in descendants(dialog)
+                         if node.getRole() == pyatspi.ROLE_LABEL and node.name and node.name != dialog.name]
+                buttons = [node for node in descendants(dialog)
+                           if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("_", "") == button_name]
+                title = dialog.name
+            except Exception:  # the dialog closed while we read it
+                continue
             if buttons:
-                print("title:" + dialog.name)
+                print("title:" + title)
                 for text in texts:
                     print("text:" + text.replace("\n", "\\n"))
                 sys.stdout.flush()
