@@ -23,79 +23,22 @@ import time
 
 REST_BEFORE_PSS = 3.0
 CPU_WINDOW = 5.0
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-# --- the process tree: UI process and every descendant (web, network processes) ---
-
-def children_of(pid):
-    found = []
-    for task in os.listdir(f"/proc/{pid}/task") if os.path.isdir(f"/proc/{pid}/task") else []:
-        try:
-            with open(f"/proc/{pid}/task/{task}/children") as f:
-                found += [int(child) for child in f.read().split()]
-        except OSError:
-            pass
-    return found
-
-
-def process_tree(pid):
-    tree, pending = [], [pid]
-    while pending:
-        current = pending.pop()
-        tree.append(current)
-        pending += children_of(current)
-    return tree
-
-
-def pss_kib(pid):
-    try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            return sum(int(line.split()[1]) for line in f if line.startswith("Pss:"))
-    except OSError:
-        return 0
-
-
-def tree_pss_kib(pid):
-    return sum(pss_kib(member) for member in process_tree(pid))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import process_tree  # noqa: E402
 
 
 def tree_pss_kib_by_role(pid):
     """PSS of the UI process, the web processes and the network process."""
-    shares = {"UI": pss_kib(pid), "web": 0, "network": 0}
-    for member in process_tree(pid)[1:]:
-        try:
-            with open(f"/proc/{member}/comm") as f:
-                name = f.read()
-        except OSError:
-            continue
+    shares = {"UI": 0, "web": 0, "network": 0}
+    for member in process_tree.tree_pids(pid):
+        name = process_tree.process_name(member) or ""
         role = "web" if name.startswith("WebKitWebProces") else "network" if name.startswith("WebKitNetwork") else "UI"
-        shares[role] += pss_kib(member)
+        shares[role] += process_tree.pss_kib(member)
     return shares
 
 
-def tree_cpu_seconds(pid):
-    """utime + stime of every live member of the tree, in seconds."""
-    total = 0
-    for member in process_tree(pid):
-        try:
-            with open(f"/proc/{member}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
-        except (OSError, IndexError):
-            pass
-    return total / CLOCK_TICKS
-
-
 def tree_names(pid):
-    names = []
-    for member in process_tree(pid):
-        try:
-            with open(f"/proc/{member}/comm") as f:
-                names.append(f.read().strip())
-        except OSError:
-            pass
-    return names
+    return [name for name in map(process_tree.process_name, process_tree.tree_pids(pid)) if name]
 
 
 def end_tree(process):
@@ -141,11 +84,11 @@ def scroll_with_wheel(window, seconds):
 def measure(process, window=None, scroll=False):
     time.sleep(REST_BEFORE_PSS)
     pss = tree_pss_kib_by_role(process.pid)
-    start_cpu, start = tree_cpu_seconds(process.pid), time.monotonic()
+    start_cpu, start = process_tree.tree_cpu_ticks(process.pid), time.monotonic()
     if scroll:
         scroll_with_wheel(window, CPU_WINDOW)
     time.sleep(max(0.0, CPU_WINDOW - (time.monotonic() - start)))
-    cpu = tree_cpu_seconds(process.pid) - start_cpu
+    cpu = process_tree.cpu_seconds_between(start_cpu, process_tree.tree_cpu_ticks(process.pid))
     return {role: kib / 1024.0 for role, kib in pss.items()}, cpu * CPU_WINDOW / (time.monotonic() - start)
 
 
