@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/gtk/form_impl.h"
+#include "platform/gtk/gdk_event_handle.h"
 #include "platform/gtk/label_text.h"
 #include "platform/gtk/main_form_mark.h"
 #include "platform/gtk/program_resources.h"
@@ -38,18 +39,17 @@ DragStart CurrentPress() {
   const TPoint pointer = CursorPos();
   start.x = pointer.X;
   start.y = pointer.Y;
-  GdkEvent* event = gtk_get_current_event();
+  const gtk::GdkEventPtr event = gtk::CurrentEvent();
   if (event == nullptr) return start;
   double x = 0;
   double y = 0;
   guint button = 0;
-  if (gdk_event_get_button(event, &button) && gdk_event_get_root_coords(event, &x, &y)) {
+  if (gdk_event_get_button(event.get(), &button) && gdk_event_get_root_coords(event.get(), &x, &y)) {
     start.button = static_cast<gint>(button);
     start.x = static_cast<gint>(x);
     start.y = static_cast<gint>(y);
-    start.time = gdk_event_get_time(event);
+    start.time = gdk_event_get_time(event.get());
   }
-  gdk_event_free(event);
   return start;
 }
 

@@ -2,6 +2,7 @@
 // reports back. The program sees a reported state once the window has the size that goes with it.
 
 #include "platform/gtk/form_impl.h"
+#include "platform/gtk/gdk_event_handle.h"
 
 #include <gdk/gdkwayland.h>
 
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace platform {
+
+using gtk::GdkEventPtr;
+
 namespace {
 
 constexpr gint64 kRequestLimitMicroseconds = 2 * G_USEC_PER_SEC;
@@ -66,11 +70,6 @@ bool SizeSettled(Form::Impl& impl) {
 void RememberSettledSize(Form::Impl& impl) {
   CurrentSize(impl.window.get(), impl.settledWidth, impl.settledHeight);
 }
-
-struct GdkEventFree {
-  void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
 
 // What the user does: held back while the window system carries out a request.
 bool IsUserInput(const GdkEvent* event) {

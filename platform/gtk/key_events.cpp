@@ -3,6 +3,7 @@
 
 #include "platform/keyboard.h"
 
+#include "platform/gtk/gdk_event_handle.h"
 #include "platform/gtk/virtual_keys.h"
 
 #include <gtk/gtk.h>
@@ -10,12 +11,10 @@
 #include <memory>
 
 namespace platform {
-namespace {
 
-struct GdkEventFree {
-  void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
+using gtk::GdkEventPtr;
+
+namespace {
 
 GdkModifierType ModifierOf(guint keyval) {
   switch (keyval) {

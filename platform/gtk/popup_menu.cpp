@@ -1,5 +1,7 @@
 #include "platform/popup_menu.h"
 
+#include "platform/gtk/gdk_event_handle.h"
+
 #include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 
@@ -39,10 +41,9 @@ void PopupMenu::Popup(int screenX, int screenY) {
   const GdkRectangle point{screenX - originX, screenY - originY, 1, 1};
   g_object_set(menu, "anchor-hints", GDK_ANCHOR_FLIP_Y | GDK_ANCHOR_SLIDE | GDK_ANCHOR_RESIZE, nullptr);
 
-  GdkEvent* trigger = gtk_get_current_event();
+  const gtk::GdkEventPtr trigger = gtk::CurrentEvent();
   gtk_menu_popup_at_rect(menu, window, &point, GDK_GRAVITY_NORTH_WEST,
-                         Alignment == paCenter ? GDK_GRAVITY_NORTH : GDK_GRAVITY_NORTH_WEST, trigger);
-  if (trigger != nullptr) gdk_event_free(trigger);
+                         Alignment == paCenter ? GDK_GRAVITY_NORTH : GDK_GRAVITY_NORTH_WEST, trigger.get());
 
   // The chosen item's handler runs in the same dispatch that closes the menu, so it has run by
   // the time the menu is found hidden.
@@ -56,13 +57,10 @@ namespace {
 // Wayland tells a program where the pointer is only in the events it sends: the pointer event
 // being handled is the freshest word, in the coordinates the program's windows report.
 bool PointerOfCurrentEvent(TPoint& point) {
-  GdkEvent* event = gtk_get_current_event();
-  if (event == nullptr) return false;
+  const gtk::GdkEventPtr event = gtk::CurrentEvent();
   double x = 0;
   double y = 0;
-  const bool known = gdk_event_get_root_coords(event, &x, &y);
-  gdk_event_free(event);
-  if (!known) return false;
+  if (event == nullptr || !gdk_event_get_root_coords(event.get(), &x, &y)) return false;
   point.X = static_cast<int>(x);
   point.Y = static_cast<int>(y);
   return true;
