@@ -60,12 +60,12 @@ void TrayIcon::SetHint(std::string_view hint) {
 void TrayIcon::SetIcon(std::string_view resourcePath) {
   gtk::RegisterProgramResources();
   icon_ = resourcePath;
-  GError* error = nullptr;
-  gtk::GObjectPtr<GdkPixbuf> picture(gdk_pixbuf_new_from_resource(icon_.c_str(), &error));
-  gtk::GErrorPtr owned(error);
   // Wayland has no XEmbed tray: GTK makes no tray widget there, and would draw the picture for
   // the one it never made.
   if (GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default())) return;
+  GError* error = nullptr;
+  gtk::GObjectPtr<GdkPixbuf> picture(gdk_pixbuf_new_from_resource(icon_.c_str(), &error));
+  gtk::GErrorPtr owned(error);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   // The tray scales the picture to its own icon size.
   gtk_status_icon_set_from_pixbuf(impl_->statusIcon.get(), picture.get());
