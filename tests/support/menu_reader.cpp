@@ -1,8 +1,7 @@
 #include "menu_reader.h"
 
 #include "synthesized_input.h"
-
-#include <gtk/gtk.h>
+#include "toplevel_windows.h"
 
 #include <unistd.h>
 
@@ -44,15 +43,13 @@ MenuReader::~MenuReader() {
 // menu, while the compositor puts the menu itself where it was asked to: the menu shows its
 // shadow's width further up and left than reported.
 void MenuReader::TakeOffShadows() {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWidget* menu = gtk_bin_get_child(GTK_BIN(item->data));
-    if (!gtk_widget_get_mapped(GTK_WIDGET(item->data)) || menu == nullptr || !GTK_IS_MENU(menu)) continue;
+  for (GtkWindow* window : ToplevelWindows()) {
+    GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window)) || menu == nullptr || !GTK_IS_MENU(menu)) continue;
     GtkAllocation inWindow;
     gtk_widget_get_allocation(menu, &inWindow);
     left_ -= inWindow.x;
     top_ -= inWindow.y;
     break;
   }
-  g_list_free(windows);
 }
