@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Rendering policy and memory of the browser engine, measured on this desktop.
 
-Runs a bare browser window (bare_web_view) under each hardware acceleration policy on three
+Runs a bare browser window (quelvo_reference_browser) under each hardware acceleration policy on three
 scenes -- a static full-height page at rest, a page with CSS animations, a long page scrolled
 with the mouse wheel -- and optionally the player itself against the bundled loopback site.
 For each run: the PSS of the whole process tree (UI, web and network processes) after the page
@@ -19,11 +19,12 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 REST_BEFORE_PSS = 3.0
 CPU_WINDOW = 5.0
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import process_tree  # noqa: E402
 
 
@@ -31,9 +32,8 @@ def tree_pss_kib_by_role(pid):
     """PSS of the UI process, the web processes and the network process."""
     shares = {"UI": 0, "web": 0, "network": 0}
     for member in process_tree.tree_pids(pid):
-        name = process_tree.process_name(member) or ""
-        role = "web" if name.startswith("WebKitWebProces") else "network" if name.startswith("WebKitNetwork") else "UI"
-        shares[role] += process_tree.pss_kib(member)
+        role = process_tree.kind(member, pid)
+        shares[role if role in shares else "UI"] += process_tree.pss_kib(member)
     return shares
 
 
@@ -92,8 +92,16 @@ def measure(process, window=None, scroll=False):
     return {role: kib / 1024.0 for role, kib in pss.items()}, cpu * CPU_WINDOW / (time.monotonic() - start)
 
 
+def bare_view_command(build, policy, scene, cache_model, profile):
+    """The reference browser showing `scene`; "default" leaves the engine's own policy or cache model."""
+    options = [f"--acceleration={policy}"] if policy != "default" else []
+    options += [f"--cache-model={cache_model}"] if cache_model != "default" else []
+    return [os.path.join(build, "tests/benchmarks/quelvo_reference_browser"), *options, f"--scene={scene}", profile]
+
+
 def run_bare_view(build, policy, scene, cache_model):
-    process = subprocess.Popen([os.path.join(build, "tests/benchmarks/bare_web_view"), policy, scene, cache_model],
+    profile = tempfile.TemporaryDirectory(prefix="bare-web-view-", ignore_cleanup_errors=True)
+    process = subprocess.Popen(bare_view_command(build, policy, scene, cache_model, profile.name),
                                stdout=subprocess.PIPE, text=True)
     try:
         loaded = wait_for_line(process, "loaded")
@@ -109,6 +117,7 @@ def run_bare_view(build, policy, scene, cache_model):
         return pss, cpu, loaded.split("=", 1)[1], tree_names(process.pid)
     finally:
         end_tree(process)
+        profile.cleanup()
 
 
 class DemoSite:

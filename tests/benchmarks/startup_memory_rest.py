@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import process_tree  # noqa: E402
 
 PAGE_PATH = "/QuelvoPlayerFinal/QuelvoPlayer.html"

@@ -192,6 +192,11 @@ class Run:
     def menu_closed(self):
         return find_menu(self.process.pid) is None
 
+    def close_menu(self, which):
+        self.xdotool("key", "Escape")
+        if not self.wait(self.menu_closed, 5):
+            self.incident("the %s stayed open after Escape" % which)
+
     def choose(self, menu, item_name, step):
         for item in menu:
             if item is not None and item.name == item_name:
@@ -213,9 +218,7 @@ class Run:
             items = [i.name for i in menu if i is not None and i.name]
             if "Salir" not in items:
                 self.incident("main menu without \"Salir\": %s" % items)
-            self.xdotool("key", "Escape")
-            if not self.wait(self.menu_closed, 5):
-                self.incident("the main menu stayed open after Escape")
+            self.close_menu("main menu")
             return True
         return self.choose(menu, item_name, step)
 
@@ -226,9 +229,7 @@ class Run:
         if menu is None:
             return False
         if item_name is None:
-            self.xdotool("key", "Escape")
-            if not self.wait(self.menu_closed, 5):
-                self.incident("the system menu stayed open after Escape")
+            self.close_menu("system menu")
             return True
         return self.choose(menu, item_name, step)
 

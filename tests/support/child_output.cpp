@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -25,4 +26,23 @@ bool RunAndReadLines(const std::string& command, const std::function<void(const 
   }
   const int status = pclose(pipe.release());
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string PythonToolCommand(const char* script, const std::string& arguments) {
+  return std::string("/usr/bin/python3 '") + script + "' " + arguments + " 2>&1";
+}
+
+CommandInBackground::CommandInBackground(std::string command, std::function<void(const std::string&)> onLine,
+                                         std::function<void(bool)> afterwards)
+    : worker_([this, command = std::move(command), onLine = std::move(onLine), afterwards = std::move(afterwards)] {
+        succeeded_ = RunAndReadLines(command, onLine);
+        if (afterwards) afterwards(succeeded_);
+        done_ = true;
+      }) {}
+
+CommandInBackground::~CommandInBackground() { Finish(); }
+
+bool CommandInBackground::Finish() {
+  if (worker_.joinable()) worker_.join();
+  return succeeded_;
 }

@@ -1,22 +1,12 @@
 #include "default_browser_recorder.h"
 
-#include <sys/stat.h>
+#include "temporary_folder.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 
-namespace {
-
-std::filesystem::path MakeFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quelvo-browser-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  return pattern;
-}
-
-}  // namespace
-
-DefaultBrowserRecorder::DefaultBrowserRecorder() : folder_(MakeFolder()), log_(folder_ / "opened.txt") {
+DefaultBrowserRecorder::DefaultBrowserRecorder()
+    : folder_(MakeTemporaryFolder("quelvo-browser-")), log_(folder_ / "opened.txt") {
   const auto data = folder_ / "data";
   const auto config = folder_ / "config";
   std::filesystem::create_directories(data / "applications");

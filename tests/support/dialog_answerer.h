@@ -1,29 +1,26 @@
 #pragma once
 
+#include "child_output.h"
+
 #include <string>
-#include <thread>
 #include <vector>
 
 // Answers the next dialog of this process by pressing one of its buttons through the
 // accessibility bus, from another process, while the test's event loop keeps running.
 class DialogAnswerer {
  public:
-  explicit DialogAnswerer(std::string button);
-  ~DialogAnswerer();
-  DialogAnswerer(const DialogAnswerer&) = delete;
-  DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+  explicit DialogAnswerer(const std::string& button);
 
   // Waits for the answering process to end. True when it pressed the button.
-  bool Finish();
+  bool Finish() { return answering_.Finish(); }
   const std::string& Title() const { return title_; }
   // The dialog's texts, one line each.
   const std::vector<std::string>& Texts() const { return texts_; }
   const std::string& Log() const { return log_; }
 
  private:
-  std::thread worker_;
-  bool answered_ = false;
   std::string title_;
   std::vector<std::string> texts_;
   std::string log_;
+  CommandInBackground answering_;  // last: it ends before what it fills in
 };

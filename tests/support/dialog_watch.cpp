@@ -1,22 +1,19 @@
 #include "dialog_watch.h"
 
-#include <gtk/gtk.h>
+#include "toplevel_windows.h"
 
 DialogWatch::DialogWatch() {
   source_ = g_timeout_add(
       50,
       +[](gpointer data) -> gboolean {
         auto* self = static_cast<DialogWatch*>(data);
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item != nullptr; item = item->next) {
-          if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
-          gchar* text = nullptr;
-          g_object_get(item->data, "text", &text, nullptr);
+        for (GtkWindow* window : ToplevelWindows()) {
+          if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_mapped(GTK_WIDGET(window))) continue;
+          g_autofree gchar* text = nullptr;
+          g_object_get(window, "text", &text, nullptr);
           self->seen_.push_back(text != nullptr ? text : "");
-          g_free(text);
-          gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_DELETE_EVENT);
+          gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
         }
-        g_list_free(windows);
         return G_SOURCE_CONTINUE;
       },
       this);

@@ -1,44 +1,41 @@
 #include "menu_reader.h"
 
-#include "child_output.h"
 #include "synthesized_input.h"
-
-#include <gtk/gtk.h>
+#include "toplevel_windows.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
-MenuReader::MenuReader() {
-  // On Wayland the menu is closed here, in the event loop, once the reader is done with it.
-  const bool onWayland = synthesized_input::OnWayland();
-  const std::string command = std::string("/usr/bin/python3 '") + QUELVO_READ_MENU_SCRIPT + "' " +
-                              (onWayland ? "--leave-open " : "") + std::to_string(getpid()) + " 30 2>&1";
-  worker_ = std::thread([this, command, onWayland] {
-    read_ = RunAndReadLines(command, [this](const std::string& line) {
-      log_ += line + "\n";
-      if (line.rfind("menu:", 0) == 0)
-        std::sscanf(line.c_str() + 5, "%d,%d,%d,%d", &left_, &top_, &width_, &height_);
-      else if (line == "-")
-        items_.push_back(line);
-      else if (line.rfind("item:", 0) == 0)
-        items_.push_back(line.substr(5));
-    });
-    // An idle source, not g_main_context_invoke: that may run the call right here, off the event loop.
-    if (onWayland && read_)
-      closing_ = g_idle_add(+[](gpointer data) -> gboolean {
-        auto* self = static_cast<MenuReader*>(data);
-        self->closing_ = 0;
-        self->TakeOffShadows();
-        synthesized_input::EscapeFromMenus();
-        return G_SOURCE_REMOVE;
-      }, this);
-    done_ = true;
-  });
-}
+// On Wayland the menu is closed here, in the event loop, once the reader is done with it.
+MenuReader::MenuReader()
+    : onWayland_(synthesized_input::OnWayland()),
+      reading_(
+          PythonToolCommand(QUELVO_READ_MENU_SCRIPT,
+                            (onWayland_ ? "--leave-open " : "") + std::to_string(getpid()) + " 30"),
+          [this](const std::string& line) {
+            log_ += line + "\n";
+            if (line.rfind("menu:", 0) == 0)
+              std::sscanf(line.c_str() + 5, "%d,%d,%d,%d", &left_, &top_, &width_, &height_);
+            else if (line == "-")
+              items_.push_back(line);
+            else if (line.rfind("item:", 0) == 0)
+              items_.push_back(line.substr(5));
+          },
+          [this](bool read) {
+            // An idle source, not g_main_context_invoke: that may run the call right here, off the event loop.
+            if (onWayland_ && read)
+              closing_ = g_idle_add(+[](gpointer data) -> gboolean {
+                auto* self = static_cast<MenuReader*>(data);
+                self->closing_ = 0;
+                self->TakeOffShadows();
+                synthesized_input::EscapeFromMenus();
+                return G_SOURCE_REMOVE;
+              }, this);
+          }) {}
 
 MenuReader::~MenuReader() {
-  if (worker_.joinable()) worker_.join();
+  reading_.Finish();
   if (closing_ != 0) g_source_remove(closing_);
 }
 
@@ -46,22 +43,13 @@ MenuReader::~MenuReader() {
 // menu, while the compositor puts the menu itself where it was asked to: the menu shows its
 // shadow's width further up and left than reported.
 void MenuReader::TakeOffShadows() {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWidget* menu = gtk_bin_get_child(GTK_BIN(item->data));
-    if (!gtk_widget_get_mapped(GTK_WIDGET(item->data)) || menu == nullptr || !GTK_IS_MENU(menu)) continue;
+  for (GtkWindow* window : ToplevelWindows()) {
+    GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window)) || menu == nullptr || !GTK_IS_MENU(menu)) continue;
     GtkAllocation inWindow;
     gtk_widget_get_allocation(menu, &inWindow);
     left_ -= inWindow.x;
     top_ -= inWindow.y;
     break;
   }
-  g_list_free(windows);
-}
-
-bool MenuReader::Done() const { return done_; }
-
-bool MenuReader::Finish() {
-  if (worker_.joinable()) worker_.join();
-  return read_;
 }

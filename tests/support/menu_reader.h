@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
+#include "child_output.h"
+
 #include <string>
-#include <thread>
 #include <vector>
 
 // Reads the next pop-up menu of this process through the accessibility bus, from another
@@ -15,9 +15,9 @@ class MenuReader {
   MenuReader(const MenuReader&) = delete;
   MenuReader& operator=(const MenuReader&) = delete;
 
-  bool Done() const;
+  bool Done() const { return reading_.Done(); }
   // Waits for the reader to end. True when it read a menu.
-  bool Finish();
+  bool Finish() { return reading_.Finish(); }
   // One entry per item shown: "-" for a separator, else the caption, then a tab and the
   // shortcut where one is shown.
   const std::vector<std::string>& Items() const { return items_; }
@@ -30,11 +30,10 @@ class MenuReader {
  private:
   void TakeOffShadows();
 
-  std::thread worker_;
+  const bool onWayland_;
   unsigned closing_ = 0;  // the event loop's call that closes the menu on Wayland, until it ran
-  std::atomic<bool> done_{false};
-  bool read_ = false;
   std::vector<std::string> items_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   std::string log_;
+  CommandInBackground reading_;  // last: it ends before what it fills in
 };

@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "app/lifecycle/profile_folder.h"
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@
 
 namespace {
 
-std::filesystem::path MakeTemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quelvo-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  return pattern;
-}
-
 std::uint16_t PortOf(std::string_view hostAndPort) {
   return static_cast<std::uint16_t>(std::stoi(std::string(hostAndPort.substr(hostAndPort.rfind(':') + 1))));
 }
@@ -28,7 +23,7 @@ std::uint16_t PortOf(std::string_view hostAndPort) {
 }  // namespace
 
 ProgramUnderTest::ProgramUnderTest(bool trustSiteCertificate)
-    : folder_(MakeTemporaryFolder()),
+    : folder_(MakeTemporaryFolder("quelvo-test-")),
       downloadFolder_(folder_ / "usuario" / "Descargas"),
       profileFolder_(folder_ / "CustomCache"),
       trustSiteCertificate_(trustSiteCertificate),

@@ -1,6 +1,7 @@
 #include "synthesized_input.h"
 
 #include "platform/keyboard.h"
+#include "toplevel_windows.h"
 
 #include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
@@ -57,19 +58,13 @@ bool Contains(GdkWindow* window, int x, int y) {
 
 // The shown window of this process at the point: a pop-up (a menu) above the others.
 GdkWindow* ToplevelAt(int x, int y) {
-  GList* windows = gtk_window_list_toplevels();
   GdkWindow* found = nullptr;
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWidget* widget = GTK_WIDGET(item->data);
-    GdkWindow* window = gtk_widget_get_window(widget);
-    if (!gtk_widget_get_mapped(widget) || window == nullptr || !Contains(window, x, y)) continue;
-    if (gtk_window_get_window_type(GTK_WINDOW(widget)) == GTK_WINDOW_POPUP) {
-      found = window;
-      break;
-    }
+  for (GtkWindow* toplevel : ToplevelWindows()) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(toplevel));
+    if (!gtk_widget_get_mapped(GTK_WIDGET(toplevel)) || window == nullptr || !Contains(window, x, y)) continue;
+    if (gtk_window_get_window_type(toplevel) == GTK_WINDOW_POPUP) return window;
     if (found == nullptr) found = window;
   }
-  g_list_free(windows);
   return found;
 }
 
@@ -143,12 +138,9 @@ std::optional<std::uint8_t> VirtualKeyOf(std::string_view name) {
 }
 
 GtkWidget* ActiveWindow() {
-  GList* windows = gtk_window_list_toplevels();
-  GtkWidget* active = nullptr;
-  for (GList* item = windows; item != nullptr && active == nullptr; item = item->next)
-    if (gtk_window_is_active(GTK_WINDOW(item->data))) active = GTK_WIDGET(item->data);
-  g_list_free(windows);
-  return active;
+  for (GtkWindow* window : ToplevelWindows())
+    if (gtk_window_is_active(window)) return GTK_WIDGET(window);
+  return nullptr;
 }
 
 }  // namespace
@@ -203,14 +195,12 @@ bool TypeKeys(std::string_view keys) {
 }
 
 void EscapeFromMenus() {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
-    if (!gtk_widget_get_mapped(GTK_WIDGET(item->data)) || child == nullptr || !GTK_IS_MENU(child)) continue;
+  for (GtkWindow* window : ToplevelWindows()) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window)) || child == nullptr || !GTK_IS_MENU(child)) continue;
     const platform::KeyPress escape[] = {{0x1B, true}, {0x1B, false}};
     platform::SendKeyPresses(platform::Control(child), escape);
   }
-  g_list_free(windows);
 }
 
 }  // namespace synthesized_input

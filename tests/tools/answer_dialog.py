@@ -11,7 +11,7 @@ import time
 
 import pyatspi
 
-from process_windows import process_windows
+from process_windows import process_windows, showing
 
 DIALOG_ROLES = {pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT}
 
@@ -32,13 +32,6 @@ def descendants(node, depth=0):
         except Exception:
             continue
         yield from descendants(child, depth + 1)
-
-
-def showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # gone meanwhile
-        return False
 
 
 def dialogs(pid):

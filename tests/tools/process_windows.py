@@ -5,7 +5,7 @@ import pyatspi
 def showing(node):
     try:
         return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # the window went away meanwhile
+    except Exception:  # gone meanwhile
         return False
 
 

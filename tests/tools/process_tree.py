@@ -4,22 +4,26 @@ A WebKitGTK program is several processes: the UI process that was started, and t
 network processes the engine starts as its children (or grandchildren, behind a sandbox
 launcher). Everything here reads /proc only, so it measures any program, ours or another.
 
-    from process_tree import tree_pids, tree_pss_kib, tree_cpu_ticks, cpu_seconds_between
+    from process_tree import tree_pids, tree_pss_kib, tree_cpu_ticks, cpu_seconds_between, snapshot
 
 The functions take the pid of the process that was started and find its descendants afresh
-each time: the engine starts and ends processes as it likes.
+each time: the engine starts and ends processes as it likes. A process that ends while it is
+read counts as gone.
 """
 
 import os
 
 CLOCK_TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
+# The kernel keeps 15 characters of a command name.
+KINDS = {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}
+
 
 def _read(path):
     try:
         with open(path, "rb") as f:
             return f.read().decode("utf-8", "replace")
-    except (FileNotFoundError, ProcessLookupError, PermissionError):
+    except OSError:  # the process ended meanwhile, or is not ours to read
         return None
 
 
@@ -52,20 +56,31 @@ def parents():
 
 
 def tree_pids(root):
-    """`root` and all its living descendants, root first; empty when root has ended."""
+    """`root` and all its living descendants: root first, then children before grandchildren.
+    Empty when root has ended."""
     parent_of = parents()
     if root not in parent_of:
         return []
     children = {}
     for pid, parent in parent_of.items():
         children.setdefault(parent, []).append(pid)
-    found, todo = [], [root]
-    while todo:
-        pid = todo.pop()
+    found, queue = [], [root]
+    while queue:
+        pid = queue.pop(0)
         found.append(pid)
-        todo.extend(children.get(pid, []))
+        queue.extend(sorted(children.get(pid, [])))
     return found
 
+
+def kind(pid, root):
+    """What the process is to the tree: the program at its root, one of the engine's web or network
+    processes, or other."""
+    if pid == root:
+        return "program"
+    return KINDS.get(process_name(pid) or "", "other")
+
+
+# --- memory ---
 
 def pss_kib(pid):
     """Proportional set size of one process in KiB: its own pages whole, shared ones split
@@ -83,6 +98,27 @@ def tree_pss_kib(root):
     """PSS of the whole tree in KiB. Pages shared inside the tree count once in total."""
     return sum(pss_kib(pid) for pid in tree_pids(root))
 
+
+def memory_kinds(pid):
+    """The RSS (KiB) of one process split into anonymous memory (heap, stacks, private maps), shared
+    memory (X shared images, WebKit's shared buffers) and files (libraries, fonts)."""
+    kinds = {"anonymous": 0, "shared": 0, "files": 0}
+    name = None
+    for line in (_read(f"/proc/{pid}/smaps") or "").splitlines():
+        fields = line.split()
+        if fields and "-" in fields[0] and len(fields) >= 5:  # a mapping's header line
+            name = fields[5] if len(fields) > 5 else ""
+        elif fields and fields[0] == "Rss:":
+            if name.startswith(("/SYSV", "/memfd:", "/dev/shm/")):
+                kinds["shared"] += int(fields[1])
+            elif name == "" or name.startswith("["):
+                kinds["anonymous"] += int(fields[1])
+            else:
+                kinds["files"] += int(fields[1])
+    return kinds
+
+
+# --- CPU ---
 
 def cpu_ticks(pid):
     """User plus system time of one process, in clock ticks; None when it has ended."""
@@ -111,6 +147,34 @@ def cpu_seconds_between(before, after):
     return ticks / CLOCK_TICKS_PER_SECOND
 
 
-def describe_tree(root):
-    """'name pid PSS' lines of the tree, for logs."""
-    return "\n".join(f"{process_name(pid)} {pid} {pss_kib(pid)} KiB" for pid in tree_pids(root))
+# --- resident memory, descriptors and threads, by kind of process ---
+
+def rss_fds_threads(pid):
+    """(RSS in KiB, open descriptors, threads) of one process, or None once it has ended."""
+    status = _read(f"/proc/{pid}/status")
+    if status is None:
+        return None
+    fields = dict(line.split(":", 1) for line in status.splitlines() if ":" in line)
+    rss = int(fields.get("VmRSS", "0 kB").split()[0])
+    threads = int(fields.get("Threads", "0"))
+    try:
+        fds = len(os.listdir(f"/proc/{pid}/fd"))
+    except OSError:
+        return None
+    return rss, fds, threads
+
+
+def snapshot(root):
+    """Per kind ("program", "web", "network", "other"): summed RSS (KiB), descriptors, threads and
+    process ids; the program itself included."""
+    totals = {name: {"rss": 0, "fds": 0, "threads": 0, "pids": []} for name in ("program", "web", "network", "other")}
+    for pid in tree_pids(root):
+        figures = rss_fds_threads(pid)
+        if figures is None:
+            continue
+        entry = totals[kind(pid, root)]
+        entry["rss"] += figures[0]
+        entry["fds"] += figures[1]
+        entry["threads"] += figures[2]
+        entry["pids"].append(pid)
+    return totals

@@ -1,0 +1,10 @@
+#include "toplevel_windows.h"
+
+#include <memory>
+
+std::vector<GtkWindow*> ToplevelWindows() {
+  const std::unique_ptr<GList, decltype(&g_list_free)> windows(gtk_window_list_toplevels(), &g_list_free);
+  std::vector<GtkWindow*> found;
+  for (GList* item = windows.get(); item != nullptr; item = item->next) found.push_back(GTK_WINDOW(item->data));
+  return found;
+}
