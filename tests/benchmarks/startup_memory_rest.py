@@ -12,6 +12,10 @@ turn, ROUNDS times each, and measures every run:
 
 It prints every run, the medians and three ratios. The player pauses 1.0 s by design before
 it creates its browsers; the start-up ratio takes that pause off the player's time.
+
+With --versus OTHER_PLAYER a second player executable (another build of the same
+configuration, for an A/B comparison of a change) runs in every round too, the two players
+in turns first, and its medians and ratios are printed after the build's player's.
 """
 
 import argparse
@@ -176,6 +180,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build", help="a loopback build folder (test or demo preset), built")
     parser.add_argument("--rounds", type=int, default=5, help="runs of each program (5)")
+    parser.add_argument("--versus", metavar="OTHER_PLAYER",
+                        help="a second player executable of the same configuration, measured in every round too")
     arguments = parser.parse_args()
     build = os.path.abspath(arguments.build)
     if "DISPLAY" not in os.environ:
@@ -186,7 +192,8 @@ def main():
     player = os.path.join(build, "quelvo-player")
     reference = os.path.join(build, "tests", "benchmarks", "quelvo_reference_browser")
     certificate = os.path.join(build, "demo-site", "localhost-cert.pem")
-    for needed in (player, reference):
+    other = os.path.abspath(arguments.versus) if arguments.versus else None
+    for needed in (player, reference, *([other] if other else [])):
         if not os.access(needed, os.X_OK):
             sys.exit(f"{needed} is missing: build the targets quelvo-player and quelvo_reference_browser")
 
@@ -197,7 +204,8 @@ def main():
     site = DemoSite(build, https_port, probe_port)
     print("load average at the start: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
     scratch = tempfile.mkdtemp(prefix="quelvo-startup-")
-    results = {"reference": [], "player": []}
+    players = ["player", "versus"] if other else ["player"]
+    results = {kind: [] for kind in ["reference", *players]}
     try:
         with open(os.path.join(scratch, "programs.log"), "w", encoding="utf-8") as log:
             for round_number in range(1, arguments.rounds + 1):
@@ -205,8 +213,12 @@ def main():
                 commands = {
                     "reference": [reference, f"https://{host}:{https_port}{PAGE_PATH}", profile, certificate, host],
                     "player": [player],
+                    "versus": [other],
                 }
-                for kind, command in commands.items():
+                # The two players take turns at going first, so that neither always follows the reference.
+                order = ["reference", *(players if round_number % 2 else reversed(players))]
+                for kind in order:
+                    command = commands[kind]
                     seconds, pss, cpu, names = measure(command, environment, log)
                     results[kind].append((seconds, pss, cpu))
                     print(f"round {round_number} {kind:9} start-up {seconds:6.3f} s  PSS {pss:7.1f} MiB  "
@@ -222,16 +234,21 @@ def main():
     print("load average at the end:   %.2f %.2f %.2f" % os.getloadavg())
     print()
     print(f"medians of {arguments.rounds} runs       start-up     PSS        rest CPU (5 s)")
-    for kind in ("reference", "player"):
+    for kind in ("reference", *players):
         print(f"  {kind:9}                {median(kind, 0):6.3f} s   {median(kind, 1):7.1f} MiB   {median(kind, 2):5.2f} s")
-    print()
-    startup = (median("player", 0) - PLAYER_PAUSE_SECONDS) / median("reference", 0)
-    memory = median("player", 1) / median("reference", 1)
-    # CPU time is counted in ticks of 1/CLK_TCK s: an idle reference may spend none at all.
-    rest = f'{median("player", 2) / median("reference", 2):5.2f}' if median("reference", 2) > 0 else "  n/a (the reference spent no measurable CPU)"
-    print(f"start-up: (player's time - {PLAYER_PAUSE_SECONDS:.1f} s pause) / reference's time  {startup:5.2f}   (goal <= 0.50)")
-    print(f"memory:   player's PSS / reference's PSS                     {memory:5.2f}   (goal <= 0.75)")
-    print(f"rest:     player's CPU / reference's CPU                     {rest}   (goal <= 0.20)")
+    for kind in players:
+        if other:
+            print()
+            print(f"{kind}: {player if kind == 'player' else other}")
+        else:
+            print()
+        startup = (median(kind, 0) - PLAYER_PAUSE_SECONDS) / median("reference", 0)
+        memory = median(kind, 1) / median("reference", 1)
+        # CPU time is counted in ticks of 1/CLK_TCK s: an idle reference may spend none at all.
+        rest = f'{median(kind, 2) / median("reference", 2):5.2f}' if median("reference", 2) > 0 else "  n/a (the reference spent no measurable CPU)"
+        print(f"start-up: (player's time - {PLAYER_PAUSE_SECONDS:.1f} s pause) / reference's time  {startup:5.2f}   (goal <= 0.50)")
+        print(f"memory:   player's PSS / reference's PSS                     {memory:5.2f}   (goal <= 0.75)")
+        print(f"rest:     player's CPU / reference's CPU                     {rest}   (goal <= 0.20)")
 
 
 if __name__ == "__main__":
