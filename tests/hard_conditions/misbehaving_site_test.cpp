@@ -207,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MisbehavingSite, testing::ValuesIn(kSiteCases),
 
 // ---- The update file ----
 
+constexpr char kTooLarge[] = "la respuesta del servidor es demasiado grande";
 constexpr std::uint64_t kHundredMegabytes = 100ull * 1000 * 1000;
 // The most the program, its browser engine's processes included, may grow while it reads an
 // update file of any size.
@@ -216,6 +217,8 @@ struct UpdateFileCase {
   const char* name;
   // Given the port of a second site, on another host name.
   std::function<demo_site::PageContent(std::uint16_t otherPort)> file;
+  // The reason that the error page left in the update browser gives; nullptr: not examined.
+  const char* refusal = nullptr;
 };
 
 void PrintTo(const UpdateFileCase& c, std::ostream* out) { *out << c.name; }
@@ -239,8 +242,8 @@ demo_site::PageContent MovedTo(const std::string& address) {
 }
 
 const UpdateFileCase kUpdateFileCases[] = {
-    {"HundredMegabytesAnnounced", [](std::uint16_t) { return HundredMegabytesOfVersions(true); }},
-    {"HundredMegabytesChunked", [](std::uint16_t) { return HundredMegabytesOfVersions(false); }},
+    {"HundredMegabytesAnnounced", [](std::uint16_t) { return HundredMegabytesOfVersions(true); }, kTooLarge},
+    {"HundredMegabytesChunked", [](std::uint16_t) { return HundredMegabytesOfVersions(false); }, kTooLarge},
     {"BinaryBytesAsText", [](std::uint16_t) { return demo_site::PageContent{BinaryBytes(), "text/plain", {}, 200}; }},
     {"BinaryBytesAsAFile",
      [](std::uint16_t) { return demo_site::PageContent{BinaryBytes(), "application/octet-stream", {}, 200}; }},
@@ -371,6 +374,9 @@ TEST_P(MisbehavingUpdateFile, IsNeverOfferedAsAVersionAndIsReadInBoundedMemory) 
   std::cout << "process tree: " << before / (1024 * 1024) << " MiB before, " << peak / (1024 * 1024)
             << " MiB at most while reading\n";
   EXPECT_FALSE(IsWellFormedVersion(TrimVersionText(read)));
+  if (GetParam().refusal != nullptr) {
+    EXPECT_THAT(read, testing::HasSubstr(GetParam().refusal));
+  }
   EXPECT_LT(peak, before + kUpdateReadMemoryBound);
   EXPECT_EQ(program_.Site().RequestCount(demo_site::kUpdateVersionPath) - requestsBefore, 1u) << "asked once";
   EXPECT_THAT(PageFilesIn(program_.ProfileFolder()), IsEmpty());
