@@ -99,11 +99,15 @@ class Browser {
   std::chrono::milliseconds ReloadAfterProcessEndInterval{0};
 
   // Answers the browser takes as its page. A page larger than MaximumPageBytes by its announced
-  // length (0: any size; one that announces none is stopped, and says why, once the page has
-  // seen its text pass the limit, which may be well after), one the browser would save as a download while SavesDownloads is
+  // length (0: any size), one the browser would save as a download while SavesDownloads is
   // false, or one answered with an HTTP error status (400 and above) while ShowsErrorAnswers is
   // false, is refused before its body is read: the load fails, the error page shows why, and
-  // nothing is saved. Set before the loads they are to judge.
+  // nothing is saved. With a limit, a page that announces no length (or only that of compressed
+  // bytes) is first read into a private file in the user data folder, never held whole in
+  // memory: one that passes the limit is refused as it does, the moment it does; one within it is
+  // shown from what was read, without asking the site again, and its load ends once, then. The
+  // file goes in either case, and the download list never sees it. Set before the loads they
+  // are to judge.
   std::uint64_t MaximumPageBytes = 0;
   bool SavesDownloads = true;
   bool ShowsErrorAnswers = true;
@@ -136,7 +140,7 @@ class Browser {
   void FinishCreation();
   void ConnectPageGuards();
   void ConnectResponsePolicy();
-  void LimitUnannouncedPages();
+  void ConnectPageDownloads();
   void ConnectAcceleratorKeys();
   void WebProcessEnded();
   void ReloadPage();

@@ -80,13 +80,16 @@ void Browser::FinishCreation() {
 
   g_signal_connect(webView, "load-failed",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data) -> gboolean {
+                     Browser::View& live = *static_cast<Browser*>(data)->view_;
                      // An answer the browser refused fails like an unreachable page, saying why.
-                     const std::string refusal = std::exchange(static_cast<Browser*>(data)->view_->refusal, {});
+                     const std::string refusal = std::exchange(live.refusal, {});
+                     const bool turnedIntoDownload =
+                         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+                     // The page read through a download reports its own end, when it is shown.
+                     if (turnedIntoDownload && std::exchange(live.loadBecomingPageDownload, false)) live.skipLoadEnd = true;
                      // A load replaced by another one, or turned into a download, is no failure to show.
                      if (refusal.empty() &&
-                         (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                          g_error_matches(error, WEBKIT_POLICY_ERROR,
-                                          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
+                         (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) || turnedIntoDownload))
                        return FALSE;
                      const std::string page =
                          gtk::ErrorPageHtml(kErrorPageTitle, failingUri, refusal.empty() ? error->message : refusal);
@@ -97,7 +100,8 @@ void Browser::FinishCreation() {
 
   g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      auto* self = static_cast<Browser*>(data);
-                     if (event == WEBKIT_LOAD_FINISHED && self->OnNavigationCompleted) self->OnNavigationCompleted();
+                     if (event != WEBKIT_LOAD_FINISHED || std::exchange(self->view_->skipLoadEnd, false)) return;
+                     if (self->OnNavigationCompleted) self->OnNavigationCompleted();
                    }),
                    this);
 

@@ -1,12 +1,15 @@
 // Which answers a browser takes as its page: a hidden browser that reads a small file refuses a
 // huge one, one it would have to save as a download, or a server's error answer, before the
-// body is read.
+// body is read; an answer that does not announce its length it reads through a download of its
+// own, which stops once the limit is passed.
 
 #include "platform/browser.h"
+#include "platform/browser_loader.h"
 
 #include "platform/gtk/browser_view.h"
+#include "platform/gtk/error_page.h"
+#include "platform/gtk/page_download.h"
 
-#include <memory>
 #include <string>
 
 namespace platform {
@@ -23,6 +26,27 @@ bool IsAttachment(WebKitURIResponse* response) {
   if (disposition == nullptr) return false;
   while (g_ascii_isspace(*disposition)) ++disposition;
   return g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+}
+
+// The answer's length says how many bytes will come. It says nothing when the answer comes in
+// chunks or until the connection closes, nor for compressed bytes, which may unpack to any size.
+bool AnnouncesItsLength(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (headers == nullptr) return true;  // not an answer from the network
+  const char* coding = soup_message_headers_get_one(headers, "Content-Encoding");
+  return soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
+         (coding == nullptr || g_ascii_strcasecmp(coding, "identity") == 0);
+}
+
+// The character set that the answer names for its text; empty when it names none.
+std::string Charset(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  GHashTable* parameters = nullptr;
+  if (headers == nullptr || soup_message_headers_get_content_type(headers, &parameters) == nullptr) return "";
+  const auto* charset = static_cast<const char*>(g_hash_table_lookup(parameters, "charset"));
+  std::string named = charset != nullptr ? charset : "";
+  g_hash_table_destroy(parameters);
+  return named;
 }
 
 }  // namespace
@@ -44,40 +68,60 @@ void Browser::ConnectResponsePolicy() {
                        self->view_->refusal = kNotShowable;
                      else if (!self->ShowsErrorAnswers && status >= 400)
                        self->view_->refusal = std::string(kErrorStatus) + std::to_string(status);
-                     else
+                     else if (self->MaximumPageBytes > 0 && !AnnouncesItsLength(response) &&
+                              webkit_response_policy_decision_is_mime_type_supported(answer) && !IsAttachment(response)) {
+                       // The same answer goes on into a file: nothing is asked of the site again.
+                       self->view_->pageResponse = gtk::GObjectPtr<WebKitURIResponse>(WEBKIT_URI_RESPONSE(g_object_ref(response)));
+                       self->view_->loadBecomingPageDownload = true;
+                       g_object_set_data(G_OBJECT(self->view_->webView.get()), gtk::kPageDownloadComingKey, GINT_TO_POINTER(1));
+                       webkit_policy_decision_download(decision);
+                       return TRUE;
+                     } else
                        return FALSE;
                      webkit_policy_decision_ignore(decision);
                      return TRUE;
                    }),
                    this);
 
-  if (MaximumPageBytes > 0) LimitUnannouncedPages();
+  if (MaximumPageBytes > 0) ConnectPageDownloads();
 }
 
-// An answer that announces no length is judged by what has arrived: once the page's text passes
-// the limit, the page stops loading and says why. The engine tells the program nothing of the
-// bytes as they come, so the page itself counts them. Its user content is shared with the
-// browsers of the same web process: the script applies to this browser's own address only.
-void Browser::LimitUnannouncedPages() {
-  const std::unique_ptr<GUri, decltype(&g_uri_unref)> address(g_uri_parse(DefaultURL.c_str(), G_URI_FLAGS_NONE, nullptr),
-                                                              &g_uri_unref);
-  if (!address) return;
-  // Address patterns name no port.
-  const std::string pattern =
-      std::string(g_uri_get_scheme(address.get())) + "://" + g_uri_get_host(address.get()) + g_uri_get_path(address.get());
-  const std::string script =
-      "new MutationObserver((changes, observer) => {"
-      "  const root = document.documentElement;"
-      "  if (!root || root.textContent.length <= " + std::to_string(MaximumPageBytes) + ") return;"
-      "  observer.disconnect();"
-      "  window.stop();"
-      "  root.textContent = 'No se puede leer: " + std::string(kTooLarge) + ".';"
-      "}).observe(document, {childList: true, subtree: true, characterData: true});";
-  const char* const allowList[] = {pattern.c_str(), nullptr};
-  WebKitUserScript* userScript = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
-  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_->webView.get()), userScript);
-  webkit_user_script_unref(userScript);
+// The download that a page's answer became is read into a private file; what it held is then
+// shown as the page at the answer's address, without asking the site again, or the error page
+// says why it was not.
+void Browser::ConnectPageDownloads() {
+  WebKitWebView* webView = view_->webView.get();
+  view_->context = gtk::GObjectPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(g_object_ref(webkit_web_view_get_context(webView))));
+  view_->downloadStarted = g_signal_connect(
+      view_->context.get(), "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
+        auto* self = static_cast<Browser*>(data);
+        WebKitWebView* view = self->view_->webView.get();
+        if (webkit_download_get_web_view(download) != view || !g_object_steal_data(G_OBJECT(view), gtk::kPageDownloadComingKey))
+          return;
+        self->view_->pageDownload = std::make_unique<gtk::PageDownload>(
+            download, self->loader_.UserDataFolder(), self->MaximumPageBytes, [self](gtk::PageDownloadOutcome outcome) {
+              View& live = *self->view_;
+              live.pageDownload.reset();
+              const gtk::GObjectPtr<WebKitURIResponse> response = std::move(live.pageResponse);
+              const char* address = webkit_uri_response_get_uri(response.get());
+              if (outcome.kind == gtk::PageDownloadOutcome::Kind::Read) {
+                const std::string charset = Charset(response.get());
+                webkit_web_view_load_bytes(live.webView.get(), outcome.bytes.get(), webkit_uri_response_get_mime_type(response.get()),
+                                           charset.empty() ? nullptr : charset.c_str(), address);
+                return;
+              }
+              const std::string page = gtk::ErrorPageHtml(
+                  kErrorPageTitle, address, outcome.kind == gtk::PageDownloadOutcome::Kind::TooLarge ? kTooLarge : outcome.failure);
+              webkit_web_view_load_alternate_html(live.webView.get(), page.c_str(), address, nullptr);
+            });
+      }),
+      this);
+
+  g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     // A newer load replaces the page being read.
+                     if (event == WEBKIT_LOAD_STARTED) static_cast<Browser*>(data)->view_->pageDownload.reset();
+                   }),
+                   this);
 }
 
 }  // namespace platform

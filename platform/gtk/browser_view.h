@@ -2,12 +2,14 @@
 
 #include "platform/browser.h"
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/page_download.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -39,12 +41,24 @@ struct Browser::View {
   gtk::SourceId pendingReload;
   // Why the last answer was refused (Spanish), until its failed load shows it.
   std::string refusal;
+  // A page answer without a length, turned into a download to be read within the page limit: the
+  // answer while the download is coming, then the read itself.
+  gtk::GObjectPtr<WebKitURIResponse> pageResponse;
+  std::unique_ptr<gtk::PageDownload> pageDownload;
+  // The load that became that download ends as a failed load of its own: no end to report.
+  bool loadBecomingPageDownload = false;
+  bool skipLoadEnd = false;
+  // The web context's "download-started", connected while the browser reads pages through downloads.
+  gtk::GObjectPtr<WebKitWebContext> context;
+  gulong downloadStarted = 0;
   // Cancelled when the view goes, so that no script's completion reaches its owner afterwards.
   gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
     pendingReload.Remove();
+    pageDownload.reset();
+    if (downloadStarted != 0) g_signal_handler_disconnect(context.get(), downloadStarted);
     g_cancellable_cancel(scripts.get());
     g_signal_handlers_disconnect_matched(webView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
     gtk_widget_destroy(GTK_WIDGET(webView.get()));

@@ -1,6 +1,7 @@
 #include "platform/gtk/downloads.h"
 
 #include "platform/download_file.h"
+#include "platform/gtk/page_download.h"
 
 #include <glib/gstdio.h>
 
@@ -53,6 +54,9 @@ std::string Downloads::Folder() const {
 }
 
 void Downloads::Started(WebKitDownload* download) {
+  // A page that its browser reads through a download is no download of the user's.
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (view != nullptr && g_object_get_data(G_OBJECT(view), kPageDownloadComingKey) != nullptr) return;
   auto& transfer = *transfers_.emplace_back(std::make_unique<Transfer>(this, download, list_.AddRow(kDownloading)));
   g_signal_connect(download, "decide-destination",
                    G_CALLBACK(+[](WebKitDownload*, gchar* suggestedName, gpointer data) -> gboolean {
@@ -77,8 +81,7 @@ void Downloads::Started(WebKitDownload* download) {
                    }),
                    &transfer);
   // The browser's own list comes up when a download starts; the page keeps the focus.
-  GtkWidget* view = GTK_WIDGET(webkit_download_get_web_view(download));
-  list_.Show(view, /*takeFocus=*/false);
+  list_.Show(GTK_WIDGET(view), /*takeFocus=*/false);
 }
 
 bool Downloads::DecideDestination(Transfer& transfer, const char* suggestedName) {

@@ -29,6 +29,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -206,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MisbehavingSite, testing::ValuesIn(kSiteCases),
 
 // ---- The update file ----
 
+constexpr char kTooLarge[] = "la respuesta del servidor es demasiado grande";
 constexpr std::uint64_t kHundredMegabytes = 100ull * 1000 * 1000;
 // The most the program, its browser engine's processes included, may grow while it reads an
 // update file of any size.
@@ -215,9 +217,8 @@ struct UpdateFileCase {
   const char* name;
   // Given the port of a second site, on another host name.
   std::function<demo_site::PageContent(std::uint16_t otherPort)> file;
-  // Read within kUpdateReadMemoryBound. An answer without a length is stopped only once the page
-  // has seen its text grow past the limit, which may be after many megabytes have arrived.
-  bool memoryBounded = true;
+  // The reason that the error page left in the update browser gives; nullptr: not examined.
+  const char* refusal = nullptr;
 };
 
 void PrintTo(const UpdateFileCase& c, std::ostream* out) { *out << c.name; }
@@ -241,8 +242,8 @@ demo_site::PageContent MovedTo(const std::string& address) {
 }
 
 const UpdateFileCase kUpdateFileCases[] = {
-    {"HundredMegabytesAnnounced", [](std::uint16_t) { return HundredMegabytesOfVersions(true); }},
-    {"HundredMegabytesChunked", [](std::uint16_t) { return HundredMegabytesOfVersions(false); }, false},
+    {"HundredMegabytesAnnounced", [](std::uint16_t) { return HundredMegabytesOfVersions(true); }, kTooLarge},
+    {"HundredMegabytesChunked", [](std::uint16_t) { return HundredMegabytesOfVersions(false); }, kTooLarge},
     {"BinaryBytesAsText", [](std::uint16_t) { return demo_site::PageContent{BinaryBytes(), "text/plain", {}, 200}; }},
     {"BinaryBytesAsAFile",
      [](std::uint16_t) { return demo_site::PageContent{BinaryBytes(), "application/octet-stream", {}, 200}; }},
@@ -271,7 +272,15 @@ class MemoryPeak {
   platform::Timer timer_;
 };
 
-class MisbehavingUpdateFile : public HardConditions, public testing::WithParamInterface<UpdateFileCase> {
+// What the program's browser leaves in its profile folder while it reads a page without a length.
+std::vector<std::string> PageFilesIn(const fs::path& profile) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(profile))
+    if (entry.path().filename().string().starts_with("page-")) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+class UpdateFileReads : public HardConditions {
  protected:
   // The program on line with its page shown, once the update file has been read at start.
   TMainForm& Start() {
@@ -304,6 +313,42 @@ class MisbehavingUpdateFile : public HardConditions, public testing::WithParamIn
   unsigned reads_ = 0;
 };
 
+// The usual update file, sent in chunks without a length: read once, as it always was, offered as
+// the version it is, and nothing of the read is left anywhere.
+TEST_F(UpdateFileReads, ASmallFileWithoutALengthIsReadOnceAndLeavesNothing) {
+  desktop::MoveMouse(0, 0);
+  TMainForm& form = Start();
+  demo_site::PageContent file{"1.0.2.4", "text/plain; charset=utf-8", {}, 200};
+  file.delivery.streamed_bytes = file.body.size();
+  file.delivery.announces_length = false;
+  program_.Site().SetPage(demo_site::kUpdateVersionPath, file);
+  const unsigned requestsBefore = program_.Site().RequestCount(demo_site::kUpdateVersionPath);
+  unsigned loads = 0;
+  form.WVBrowserActualizacion.OnNavigationCompleted = [&] {
+    ++loads;
+    form.WVBrowserActualizacionNavigationCompleted();
+  };
+
+  ASSERT_TRUE(ReadAgain(form));
+  EXPECT_EQ(form.LabelNuevaActualizacion.Caption(), "1.0.2.4");
+  EXPECT_EQ(loads, 1u) << "one load, one end";
+  EXPECT_EQ(program_.Site().RequestCount(demo_site::kUpdateVersionPath) - requestsBefore, 1u);
+  EXPECT_THAT(PageFilesIn(program_.ProfileFolder()), IsEmpty());
+  EXPECT_THAT(form.WVBrowser1.DefaultDownloadDialogRows(), IsEmpty());
+  EXPECT_FALSE(form.WVBrowser1.DefaultDownloadDialogOpen());
+  EXPECT_TRUE(fs::is_empty(program_.DownloadFolder()));
+
+  DialogAnswerer answerer("No");
+  form.BuscarActualizacionClick();
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  EXPECT_THAT(answerer.Texts(), Contains(testing::HasSubstr(std::string(kOfferedVersion) + "1.0.2.4.")));
+
+  ExpectCloseButtonLightsUp(form);
+  ExpectExitAsksAndEnds(form);
+}
+
+class MisbehavingUpdateFile : public UpdateFileReads, public testing::WithParamInterface<UpdateFileCase> {};
+
 TEST_P(MisbehavingUpdateFile, IsNeverOfferedAsAVersionAndIsReadInBoundedMemory) {
   desktop::MoveMouse(0, 0);
   demo_site::DemoVendorSite otherHost(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY);
@@ -316,6 +361,7 @@ TEST_P(MisbehavingUpdateFile, IsNeverOfferedAsAVersionAndIsReadInBoundedMemory) 
   const std::uint64_t before = ProcessTreePss();
 
   program_.Site().SetPage(demo_site::kUpdateVersionPath, GetParam().file(otherPort));
+  const unsigned requestsBefore = program_.Site().RequestCount(demo_site::kUpdateVersionPath);
   std::uint64_t peak = 0;
   {
     MemoryPeak sampling;
@@ -328,9 +374,12 @@ TEST_P(MisbehavingUpdateFile, IsNeverOfferedAsAVersionAndIsReadInBoundedMemory) 
   std::cout << "process tree: " << before / (1024 * 1024) << " MiB before, " << peak / (1024 * 1024)
             << " MiB at most while reading\n";
   EXPECT_FALSE(IsWellFormedVersion(TrimVersionText(read)));
-  if (GetParam().memoryBounded) {
-    EXPECT_LT(peak, before + kUpdateReadMemoryBound);
+  if (GetParam().refusal != nullptr) {
+    EXPECT_THAT(read, testing::HasSubstr(GetParam().refusal));
   }
+  EXPECT_LT(peak, before + kUpdateReadMemoryBound);
+  EXPECT_EQ(program_.Site().RequestCount(demo_site::kUpdateVersionPath) - requestsBefore, 1u) << "asked once";
+  EXPECT_THAT(PageFilesIn(program_.ProfileFolder()), IsEmpty());
 
   {
     DialogWatch noDialog;

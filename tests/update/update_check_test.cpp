@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AutomaticCase{"TwoDigitPartIsNewer", TextFile("1.0.2.10"), "1.0.2.10", "1.0.2.10"},
                     AutomaticCase{"SameVersionEndingInALineBreak", TextFile("1.0.2.3\n"), nullptr, nullptr},
                     AutomaticCase{"NewerVersionWithBlanksAround", TextFile(" 1.0.2.4\r\n"), nullptr, "1.0.2.4"},
+                    AutomaticCase{"NewerVersionWithoutALength", ChunkedTextFile("1.0.2.4"), "1.0.2.4", "1.0.2.4"},
                     AutomaticCase{"EmptyFile", TextFile(""), "", nullptr},
                     AutomaticCase{"NotFoundPage", kNotFoundPage, nullptr, nullptr},
                     AutomaticCase{"ScriptFails", kBodilessDocument, "Error al leer el archivo", nullptr}),

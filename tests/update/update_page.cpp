@@ -56,6 +56,13 @@ std::vector<std::string> UpdatePage::Filters() const {
 
 demo_site::PageContent TextFile(std::string body) { return {std::move(body), "text/plain; charset=utf-8", {}, 200}; }
 
+demo_site::PageContent ChunkedTextFile(std::string body) {
+  demo_site::PageContent file = TextFile(std::move(body));
+  file.delivery.streamed_bytes = file.body.size();
+  file.delivery.announces_length = false;
+  return file;
+}
+
 namespace {
 
 // Asks the window manager to activate `window` as a pager would: it grants that request even to a

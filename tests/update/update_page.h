@@ -28,6 +28,8 @@ class UpdatePage {
 
 // The update file as a text file.
 demo_site::PageContent TextFile(std::string body);
+// The same, sent in chunks: the answer announces no length.
+demo_site::PageContent ChunkedTextFile(std::string body);
 
 // Another window takes the desktop's focus and gives it back, so the main window is activated afresh.
 bool ActivateAfresh(TMainForm& form);
