@@ -46,7 +46,8 @@ class Browser {
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;
 
-  // Loaded as soon as the browser has been created, right after OnAfterCreated.
+  // Loaded as soon as the browser has been created, right after OnAfterCreated; in a browser
+  // that shares its sibling's web process, once the sibling's first load has begun.
   std::string DefaultURL;
 
   // Created as a related view of `browser` when that one exists by then: both share one web
@@ -138,6 +139,8 @@ class Browser {
   struct Creation;
   struct View;
   void FinishCreation();
+  void LoadDefaultPage();
+  void EndWaitForSibling(bool loadDefaultPage);
   void ConnectPageGuards();
   void ConnectResponsePolicy();
   void ConnectPageDownloads();

@@ -84,6 +84,7 @@ void Browser::FinishCreation() {
   g_signal_connect(webView, "load-failed",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data) -> gboolean {
                      Browser::View& live = *static_cast<Browser*>(data)->view_;
+                     live.firstLoadBegun = true;
                      // An answer the browser refused fails like an unreachable page, saying why.
                      const std::string refusal = std::exchange(live.refusal, {});
                      const bool turnedIntoDownload =
@@ -103,6 +104,7 @@ void Browser::FinishCreation() {
 
   g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      auto* self = static_cast<Browser*>(data);
+                     self->view_->firstLoadBegun = true;
                      if (event != WEBKIT_LOAD_FINISHED || std::exchange(self->view_->skipLoadEnd, false)) return;
                      if (self->OnNavigationCompleted) self->OnNavigationCompleted();
                    }),
@@ -113,11 +115,12 @@ void Browser::FinishCreation() {
   ConnectAcceleratorKeys();
 
   if (OnAfterCreated) OnAfterCreated();
-  if (!DefaultURL.empty()) webkit_web_view_load_uri(webView, DefaultURL.c_str());
+  if (!DefaultURL.empty()) LoadDefaultPage();
 }
 
 bool Browser::Navigate(std::string_view url) {
   if (!view_) return false;
+  EndWaitForSibling(false);
   webkit_web_view_load_uri(view_->webView.get(), std::string(url).c_str());
   return true;
 }

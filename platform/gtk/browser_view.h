@@ -51,12 +51,20 @@ struct Browser::View {
   // The web context's "download-started", connected while the browser reads pages through downloads.
   gtk::GObjectPtr<WebKitWebContext> context;
   gulong downloadStarted = 0;
+  // A load of this view has begun (or failed before it could).
+  bool firstLoadBegun = false;
+  // The sibling whose first load this browser's first page waits for, and the end of that wait.
+  gtk::GObjectPtr<WebKitWebView> firstPageAfter;
+  gtk::SourceId firstPageFallback;
   // Cancelled when the view goes, so that no script's completion reaches its owner afterwards.
   gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
     pendingReload.Remove();
+    firstPageFallback.Remove();
+    if (firstPageAfter)
+      g_signal_handlers_disconnect_matched(firstPageAfter.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
     pageDownload.reset();
     if (downloadStarted != 0) g_signal_handler_disconnect(context.get(), downloadStarted);
     g_cancellable_cancel(scripts.get());
