@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,6 +49,23 @@ TEST(BrowserSettings, AreInPlaceBeforeThePageLoads) {
   EXPECT_EQ(atCreation, std::vector<bool>({false, false, false, false}));
   EXPECT_EQ(page.Form().WVBrowser1.ZoomFactor(), 1.0);
   EXPECT_EQ(page.Ask("devicePixelRatio"), "1");
+}
+
+// The test desktop is a virtual X server, where no graphics processor draws: both browsers
+// paint without compositing from before the first page on.
+TEST(BrowserSettings, PaintWithoutCompositingOnTheVirtualDisplay) {
+  std::optional<platform::PageRendering> atCreation;
+  RecordingPage page(ProgramUnderTest::kShortPauses, [&](TMainForm& form) {
+    form.WVBrowser1.OnAfterCreated = [&form, &atCreation, original = form.WVBrowser1.OnAfterCreated] {
+      original();
+      atCreation = form.WVBrowser1.Rendering();
+    };
+  });
+  TMainForm& form = page.Form();
+  EXPECT_EQ(atCreation, platform::PageRendering::Software);
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowserActualizacion.Initialized(); }));
+  EXPECT_EQ(form.WVBrowserActualizacion.Rendering(), platform::PageRendering::Software);
+  EXPECT_EQ(form.WVBrowser1.Rendering(), platform::PageRendering::Software);
 }
 
 TEST(BrowserSettings, LeaveTheUserNoZoomNoReloadAndNoMenuOfTheBrowser) {
