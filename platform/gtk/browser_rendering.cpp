@@ -1,4 +1,4 @@
-// How the browsers draw their pages, chosen for the display when they are made.
+// How the browsers draw their pages, chosen for the display before their first page.
 
 #include "platform/gtk/browser_rendering.h"
 
@@ -9,12 +9,11 @@
 namespace platform {
 namespace gtk {
 
-GObjectPtr<WebKitSettings> SettingsForDisplay(GdkDisplay* display) {
-  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+void ChooseRenderingForDisplay(WebKitWebView* webView) {
   // Accelerated: the engine keeps its own policy, which composites on the graphics processor.
-  if (ChoosePageRendering(ProbeDisplayFacts(display)) == PageRendering::Software)
-    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  return settings;
+  if (ChoosePageRendering(ProbeDisplayFacts(gtk_widget_get_display(GTK_WIDGET(webView)))) == PageRendering::Software)
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(webView),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace gtk

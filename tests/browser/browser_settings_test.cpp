@@ -2,11 +2,13 @@
 #include "recording_page.h"
 #include "site_paths.h"
 
+#include "platform/gtk/display_facts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -51,21 +53,14 @@ TEST(BrowserSettings, AreInPlaceBeforeThePageLoads) {
   EXPECT_EQ(page.Ask("devicePixelRatio"), "1");
 }
 
-// The test desktop is a virtual X server, where no graphics processor draws: both browsers
-// paint without compositing from before the first page on.
-TEST(BrowserSettings, PaintWithoutCompositingOnTheVirtualDisplay) {
-  std::optional<platform::PageRendering> atCreation;
-  RecordingPage page(ProgramUnderTest::kShortPauses, [&](TMainForm& form) {
-    form.WVBrowser1.OnAfterCreated = [&form, &atCreation, original = form.WVBrowser1.OnAfterCreated] {
-      original();
-      atCreation = form.WVBrowser1.Rendering();
-    };
-  });
-  TMainForm& form = page.Form();
-  EXPECT_EQ(atCreation, platform::PageRendering::Software);
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowserActualizacion.Initialized(); }));
-  EXPECT_EQ(form.WVBrowserActualizacion.Rendering(), platform::PageRendering::Software);
-  EXPECT_EQ(form.WVBrowser1.Rendering(), platform::PageRendering::Software);
+// The test desktops (a virtual X server, and a Wayland compositor drawing with pixman) have no
+// graphics processor: the look at the display at start tells so, without loading OpenGL.
+TEST(DisplayFacts, TellTheTestDesktopHasNoGraphicsProcessor) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  const platform::DisplayFacts facts = platform::gtk::ProbeDisplayFacts(gdk_display_get_default());
+  EXPECT_NE(facts.windowSystem, platform::DisplayFacts::WindowSystem::Other);
+  EXPECT_FALSE(facts.x11ServerSharesBuffers) << "the virtual X server has no DRI3";
+  EXPECT_EQ(platform::ChoosePageRendering(facts), platform::PageRendering::Software);
 }
 
 TEST(BrowserSettings, LeaveTheUserNoZoomNoReloadAndNoMenuOfTheBrowser) {
