@@ -2,8 +2,11 @@
 #include "recording_page.h"
 #include "site_paths.h"
 
+#include "platform/gtk/display_facts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <vector>
@@ -48,6 +51,16 @@ TEST(BrowserSettings, AreInPlaceBeforeThePageLoads) {
   EXPECT_EQ(atCreation, std::vector<bool>({false, false, false, false}));
   EXPECT_EQ(page.Form().WVBrowser1.ZoomFactor(), 1.0);
   EXPECT_EQ(page.Ask("devicePixelRatio"), "1");
+}
+
+// The test desktops (a virtual X server, and a Wayland compositor drawing with pixman) have no
+// graphics processor: the look at the display at start tells so, without loading OpenGL.
+TEST(DisplayFacts, TellTheTestDesktopHasNoGraphicsProcessor) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  const platform::DisplayFacts facts = platform::gtk::ProbeDisplayFacts(gdk_display_get_default());
+  EXPECT_NE(facts.windowSystem, platform::DisplayFacts::WindowSystem::Other);
+  EXPECT_FALSE(facts.x11ServerSharesBuffers) << "the virtual X server has no DRI3";
+  EXPECT_EQ(platform::ChoosePageRendering(facts), platform::PageRendering::Software);
 }
 
 TEST(BrowserSettings, LeaveTheUserNoZoomNoReloadAndNoMenuOfTheBrowser) {
