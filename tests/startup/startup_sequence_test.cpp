@@ -210,8 +210,10 @@ TEST(SiteCertificate, AnUntrustedOneFailsTheLoad) {
   program.StartLoader();
   TMainForm& form = program.CreateMainForm();
   form.Form.Show();
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.Caption() == platform::kErrorPageTitle; }))
-      << "title: " << form.Form.Caption();
+  // The page's browser shows the error page. (The window's title may not keep it: the hidden update
+  // browser fails the same way, and its title change puts the program's own title back.)
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowser1.DocumentTitle() == platform::kErrorPageTitle; }))
+      << "page title: " << form.WVBrowser1.DocumentTitle();
   EXPECT_EQ(program.Site().RequestCount(demo_site::kPlayerPagePath), 0u);
 }
 
