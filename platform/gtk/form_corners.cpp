@@ -6,9 +6,15 @@
 #include <gdk/gdkwayland.h>
 
 #include <cmath>
+#include <memory>
 
 namespace platform {
 namespace {
+
+struct CairoRegionDestroy {
+  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+};
+using CairoRegionPtr = std::unique_ptr<cairo_region_t, CairoRegionDestroy>;
 
 int CornerRadius(TCornerPreference preference) {
   switch (preference) {
@@ -19,17 +25,17 @@ int CornerRadius(TCornerPreference preference) {
 }
 
 // A rectangle with quarter circles of `radius` cut out at its corners, row by row.
-cairo_region_t* RoundedRectangle(int width, int height, int radius) {
-  cairo_region_t* region = cairo_region_create();
+CairoRegionPtr RoundedRectangle(int width, int height, int radius) {
+  CairoRegionPtr region(cairo_region_create());
   const cairo_rectangle_int_t middle{0, radius, width, height - 2 * radius};
-  cairo_region_union_rectangle(region, &middle);
+  cairo_region_union_rectangle(region.get(), &middle);
   for (int row = 0; row < radius; ++row) {
     const double fromCentre = radius - row - 0.5;
     const int inset = static_cast<int>(std::lround(radius - std::sqrt(radius * radius - fromCentre * fromCentre)));
     const cairo_rectangle_int_t top{inset, row, width - 2 * inset, 1};
     const cairo_rectangle_int_t bottom{inset, height - 1 - row, width - 2 * inset, 1};
-    cairo_region_union_rectangle(region, &top);
-    cairo_region_union_rectangle(region, &bottom);
+    cairo_region_union_rectangle(region.get(), &top);
+    cairo_region_union_rectangle(region.get(), &bottom);
   }
   return region;
 }
@@ -49,9 +55,7 @@ void ApplyCornerShape(Form::Impl& impl) {
     gtk_widget_shape_combine_region(window, nullptr);
     return;
   }
-  cairo_region_t* shape = RoundedRectangle(width, height, radius);
-  gtk_widget_shape_combine_region(window, shape);
-  cairo_region_destroy(shape);
+  gtk_widget_shape_combine_region(window, RoundedRectangle(width, height, radius).get());
 }
 
 // Once the window has drawn itself, what lies outside the rounded rectangle is cleared; the
@@ -65,12 +69,9 @@ void ConnectTransparentCorners(GtkWidget* window, Form::Impl& impl) {
     const int height = gtk_widget_get_allocated_height(widget);
     if (radius == 0 || width < 2 * radius || height < 2 * radius) return FALSE;
     const cairo_rectangle_int_t whole{0, 0, width, height};
-    cairo_region_t* corners = cairo_region_create_rectangle(&whole);
-    cairo_region_t* inside = RoundedRectangle(width, height, radius);
-    cairo_region_subtract(corners, inside);
-    cairo_region_destroy(inside);
-    gdk_cairo_region(cr, corners);
-    cairo_region_destroy(corners);
+    const CairoRegionPtr corners(cairo_region_create_rectangle(&whole));
+    cairo_region_subtract(corners.get(), RoundedRectangle(width, height, radius).get());
+    gdk_cairo_region(cr, corners.get());
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(cr);
     return FALSE;
