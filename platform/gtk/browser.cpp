@@ -1,6 +1,7 @@
 #include "platform/browser.h"
 
 #include "platform/gtk/browser_environment.h"
+#include "platform/gtk/browser_rendering.h"
 #include "platform/gtk/browser_view.h"
 #include "platform/gtk/error_page.h"
 
@@ -58,11 +59,13 @@ void Browser::FinishCreation() {
     return;
   }
 
+  // A related view shares its sibling's settings, and with them the rendering chosen for the display.
   WebKitWebView* webView = nullptr;
   if (processSibling_ != nullptr && processSibling_->view_)
     webView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(processSibling_->view_->webView.get()));
   else
-    webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment->context.get(), nullptr));
+    webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment->context.get(), "settings",
+                                           gtk::SettingsForDisplay(gtk_widget_get_display(host)).get(), nullptr));
   view_ = std::make_unique<View>(webView);
   view_->owner = this;
 

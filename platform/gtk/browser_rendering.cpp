@@ -1,4 +1,4 @@
-// How the browsers draw their pages, chosen for the display before their first page.
+// How the browsers draw their pages, chosen for the display when they are made.
 
 #include "platform/gtk/browser_rendering.h"
 
@@ -9,11 +9,12 @@
 namespace platform {
 namespace gtk {
 
-void ChooseRenderingForDisplay(WebKitWebView* webView) {
+GObjectPtr<WebKitSettings> SettingsForDisplay(GdkDisplay* display) {
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   // Accelerated: the engine keeps its own policy, which composites on the graphics processor.
-  if (ChoosePageRendering(ProbeDisplayFacts(gtk_widget_get_display(GTK_WIDGET(webView)))) == PageRendering::Software)
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(webView),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (ChoosePageRendering(ProbeDisplayFacts(display)) == PageRendering::Software)
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return settings;
 }
 
 }  // namespace gtk

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -61,6 +62,23 @@ TEST(DisplayFacts, TellTheTestDesktopHasNoGraphicsProcessor) {
   EXPECT_NE(facts.windowSystem, platform::DisplayFacts::WindowSystem::Other);
   EXPECT_FALSE(facts.x11ServerSharesBuffers) << "the virtual X server has no DRI3";
   EXPECT_EQ(platform::ChoosePageRendering(facts), platform::PageRendering::Software);
+}
+
+// No graphics processor draws on the test desktops: both browsers
+// paint without compositing from before the first page on.
+TEST(BrowserSettings, PaintWithoutCompositingOnTheVirtualDisplay) {
+  std::optional<platform::PageRendering> atCreation;
+  RecordingPage page(ProgramUnderTest::kShortPauses, [&](TMainForm& form) {
+    form.WVBrowser1.OnAfterCreated = [&form, &atCreation, original = form.WVBrowser1.OnAfterCreated] {
+      original();
+      atCreation = form.WVBrowser1.Rendering();
+    };
+  });
+  TMainForm& form = page.Form();
+  EXPECT_EQ(atCreation, platform::PageRendering::Software);
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowserActualizacion.Initialized(); }));
+  EXPECT_EQ(form.WVBrowserActualizacion.Rendering(), platform::PageRendering::Software);
+  EXPECT_EQ(form.WVBrowser1.Rendering(), platform::PageRendering::Software);
 }
 
 TEST(BrowserSettings, LeaveTheUserNoZoomNoReloadAndNoMenuOfTheBrowser) {
