@@ -14,6 +14,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/../startup/demo_site.sh"
+source "$(dirname "$0")/exit_question.sh"
 start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
 
 "$player" >"$work/player.log" 2>&1 &
@@ -21,15 +22,6 @@ player_pid=$!
 
 window=$(page_window "$player_pid")
 [ -d "$profile" ] || { echo "the browsers wrote no profile folder"; exit 1; }
-
-# Asks the window manager to close the window and answers the question with $1.
-close_and_answer() {
-  xdotool windowactivate --sync "$window"
-  xdotool key alt+F4
-  /usr/bin/python3 "$answer_dialog" "$player_pid" "$1" 30 >"$work/answer.log" 2>&1 || { cat "$work/answer.log"; exit 1; }
-  grep -qx 'title:Quelvo Player' "$work/answer.log" || { echo "wrong dialog:"; cat "$work/answer.log"; exit 1; }
-  grep -qx 'text:¿Estás seguro de que deseas cerrar la aplicación?' "$work/answer.log" || { cat "$work/answer.log"; exit 1; }
-}
 
 farewells() {
   dunstctl close-all
