@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program asked to close by the window manager (Alt+F4): on "No" it keeps running with
 # its window; on "Si" the farewell reaches the notification server, the program ends with status
-# 0 about half a second later, and the browser profile beside it is gone.
+# 0 about half a second later, and the browser profile beside it is gone, also once the browser
+# engine's processes have ended.
 set -euo pipefail
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5 answer_dialog=$6
 work=$(mktemp -d)
@@ -42,6 +43,7 @@ xwininfo -id "$window" | grep -q "Map State: IsViewable" || { echo "the window c
 echo "on No the window stays and the program runs"
 
 # --- "Si": farewell, pause, profile wiped, status 0.
+engine=$(descendants "$player_pid")
 close_and_answer Si
 answered=$(date +%s.%N)
 status=0
@@ -52,5 +54,7 @@ player_pid=""
 echo "the player ended with status 0, $(/usr/bin/python3 -c "print(round($ended - $answered, 2))") s after the answer"
 [ "$(farewells)" -eq "$((before + 1))" ] || { echo "no farewell reached the notification server"; dunstctl history; exit 1; }
 echo "the farewell reached the notification server"
+# shellcheck disable=SC2086
+alive=$(processes_end $engine) || { echo "the browser engine's processes outlived the program by 10 s:$alive"; exit 1; }
 [ ! -e "$profile" ] || { echo "the profile folder is still there:"; find "$profile" | head; exit 1; }
 echo "the profile folder is gone"

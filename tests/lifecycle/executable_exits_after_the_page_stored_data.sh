@@ -40,12 +40,7 @@ player_pid=""
 echo "the player ended with status 0, $(/usr/bin/python3 -c "print(round($ended - $answered, 2))") s after the answer"
 
 # The engine's processes have no more to write once they have ended.
-for _ in $(seq 100); do
-  alive=""
-  for pid in $engine; do [ -d "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ] && alive+=" $pid"; done
-  [ -z "$alive" ] && break
-  sleep 0.1
-done
-[ -z "$alive" ] || { echo "the browser engine's processes outlived the program by 10 s:$alive"; ps -o pid,args -p "${alive// /,}"; exit 1; }
+# shellcheck disable=SC2086
+alive=$(processes_end $engine) || { echo "the browser engine's processes outlived the program by 10 s:$alive"; exit 1; }
 [ ! -e "$profile" ] || { echo "the profile folder is back after the program ended:"; find "$profile"; exit 1; }
 echo "the profile folder is gone"

@@ -18,3 +18,19 @@ descendants() {
     descendants "$child"
   done
 }
+
+# Waits up to 10 s until none of the processes $@ runs any more (ended, or ended and not yet
+# collected); prints those still running at the limit and fails then.
+processes_end() {
+  local alive pid
+  for _ in $(seq 100); do
+    alive=""
+    for pid in "$@"; do
+      [ -d "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ] && alive+=" $pid"
+    done
+    [ -z "$alive" ] && return 0
+    sleep 0.1
+  done
+  echo "$alive"
+  return 1
+}
