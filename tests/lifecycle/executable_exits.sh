@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program asked to close by the window manager (Alt+F4): on "No" it keeps running with
 # its window; on "Si" the farewell reaches the notification server, the program ends with status
-# 0 about half a second later, and the browser profile beside it is gone.
+# 0 about half a second later, and the browser profile beside it is gone, also once the browser
+# engine's processes have ended.
 set -euo pipefail
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5 answer_dialog=$6
 work=$(mktemp -d)
@@ -14,6 +15,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/../startup/demo_site.sh"
+source "$(dirname "$0")/exit_question.sh"
 start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
 
 "$player" >"$work/player.log" 2>&1 &
@@ -21,15 +23,6 @@ player_pid=$!
 
 window=$(page_window "$player_pid")
 [ -d "$profile" ] || { echo "the browsers wrote no profile folder"; exit 1; }
-
-# Asks the window manager to close the window and answers the question with $1.
-close_and_answer() {
-  xdotool windowactivate --sync "$window"
-  xdotool key alt+F4
-  /usr/bin/python3 "$answer_dialog" "$player_pid" "$1" 30 >"$work/answer.log" 2>&1 || { cat "$work/answer.log"; exit 1; }
-  grep -qx 'title:Quelvo Player' "$work/answer.log" || { echo "wrong dialog:"; cat "$work/answer.log"; exit 1; }
-  grep -qx 'text:¿Estás seguro de que deseas cerrar la aplicación?' "$work/answer.log" || { cat "$work/answer.log"; exit 1; }
-}
 
 farewells() {
   dunstctl close-all
@@ -50,6 +43,7 @@ xwininfo -id "$window" | grep -q "Map State: IsViewable" || { echo "the window c
 echo "on No the window stays and the program runs"
 
 # --- "Si": farewell, pause, profile wiped, status 0.
+engine=$(descendants "$player_pid")
 close_and_answer Si
 answered=$(date +%s.%N)
 status=0
@@ -60,5 +54,7 @@ player_pid=""
 echo "the player ended with status 0, $(/usr/bin/python3 -c "print(round($ended - $answered, 2))") s after the answer"
 [ "$(farewells)" -eq "$((before + 1))" ] || { echo "no farewell reached the notification server"; dunstctl history; exit 1; }
 echo "the farewell reached the notification server"
+# shellcheck disable=SC2086
+alive=$(processes_end $engine) || { echo "the browser engine's processes outlived the program by 10 s:$alive"; exit 1; }
 [ ! -e "$profile" ] || { echo "the profile folder is still there:"; find "$profile" | head; exit 1; }
 echo "the profile folder is gone"
