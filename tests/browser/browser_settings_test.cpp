@@ -64,8 +64,8 @@ TEST(DisplayFacts, TellTheTestDesktopHasNoGraphicsProcessor) {
   EXPECT_EQ(platform::ChoosePageRendering(facts), platform::PageRendering::Software);
 }
 
-// No graphics processor draws on the test desktops: both browsers
-// paint without compositing from before the first page on.
+// No graphics processor draws on the test desktops: both browsers paint without compositing from
+// before the first page on.
 TEST(BrowserSettings, PaintWithoutCompositingOnTheVirtualDisplay) {
   std::optional<platform::PageRendering> atCreation;
   RecordingPage page(ProgramUnderTest::kShortPauses, [&](TMainForm& form) {
