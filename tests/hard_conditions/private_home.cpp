@@ -1,8 +1,9 @@
 #include "private_home.h"
 
+#include "temporary_folder.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -20,12 +21,8 @@ bool KeptByTheDesktopForEveryProgram(const fs::path& relative) {
 
 }  // namespace
 
-PrivateHome::PrivateHome() {
-  std::string pattern = (fs::temp_directory_path() / "quelvo-home-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  root_ = pattern;
-  home_ = root_ / "home";
-  temporary_ = root_ / "tmp";
+PrivateHome::PrivateHome()
+    : root_(MakeTemporaryFolder("quelvo-home-")), home_(root_ / "home"), temporary_(root_ / "tmp") {
   fs::create_directories(home_);
   fs::create_directories(temporary_);
   setenv("HOME", home_.c_str(), 1);
