@@ -3,7 +3,8 @@
 // digest it takes through the running image.
 
 #include "platform/executable_path.h"
-#include "scratch_folder.h"
+#include "sha256sum.h"
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ void PrintTo(const OwnFileCase& ownFileCase, std::ostream* out) { *out << ownFil
 class RunningImage : public testing::TestWithParam<OwnFileCase> {};
 
 TEST_P(RunningImage, DigestIsThatOfTheFileTheProgramStartedFrom) {
-  ScratchFolder folder;
+  TemporaryFolder folder("quelvo-fingerprint-");
   const fs::path copy = folder / "quelvo-player";
   fs::copy_file(QUELVO_RUNNING_IMAGE_DIGEST, copy);
   const std::string original = Sha256sumOf(copy);

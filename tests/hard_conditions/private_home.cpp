@@ -1,7 +1,5 @@
 #include "private_home.h"
 
-#include "temporary_folder.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -22,7 +20,7 @@ bool KeptByTheDesktopForEveryProgram(const fs::path& relative) {
 }  // namespace
 
 PrivateHome::PrivateHome()
-    : root_(MakeTemporaryFolder("quelvo-home-")), home_(root_ / "home"), temporary_(root_ / "tmp") {
+    : root_("quelvo-home-"), home_(root_ / "home"), temporary_(root_ / "tmp") {
   fs::create_directories(home_);
   fs::create_directories(temporary_);
   setenv("HOME", home_.c_str(), 1);
@@ -30,15 +28,10 @@ PrivateHome::PrivateHome()
   for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) unsetenv(name);
 }
 
-PrivateHome::~PrivateHome() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
-
 std::vector<std::string> PrivateHome::FilesOutside(const std::vector<fs::path>& own) const {
   std::vector<std::string> files;
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root_, error); it != fs::recursive_directory_iterator();
+  for (auto it = fs::recursive_directory_iterator(root_.Path(), error); it != fs::recursive_directory_iterator();
        it.increment(error)) {
     if (error) break;
     const fs::path path = it->path();
@@ -47,7 +40,7 @@ std::vector<std::string> PrivateHome::FilesOutside(const std::vector<fs::path>& 
       continue;
     }
     if (it->is_directory() && !it->is_symlink()) continue;
-    const fs::path relative = fs::relative(path, root_);
+    const fs::path relative = fs::relative(path, root_.Path());
     if (!KeptByTheDesktopForEveryProgram(relative)) files.push_back(relative.string());
   }
   return files;

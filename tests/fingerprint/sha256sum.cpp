@@ -1,24 +1,9 @@
-#include "scratch_folder.h"
-
-#include <stdlib.h>
+#include "sha256sum.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
-
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quelvo-fingerprint-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::system_category()));
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 namespace {
 
