@@ -2,35 +2,19 @@
 // replaced while it runs: a copy of a small program does that to itself, then prints the
 // digest it takes through the running image.
 
+#include "child_output.h"
 #include "platform/executable_path.h"
 #include "sha256sum.h"
 #include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ClosePipe {
-  void operator()(FILE* pipe) const { ::pclose(pipe); }
-};
-
-// The first line the program prints, without its line break.
-std::string FirstLineOf(const std::string& command) {
-  const std::unique_ptr<FILE, ClosePipe> pipe(::popen(command.c_str(), "r"));
-  if (!pipe) return {};
-  char line[256] = {};
-  if (std::fgets(line, sizeof line, pipe.get()) == nullptr) return {};
-  std::string text(line);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
 
 struct OwnFileCase {
   const char* name;
