@@ -5,6 +5,9 @@
 # engine's processes have ended.
 set -euo pipefail
 source "$(dirname "$0")/running_player.sh"
+# The wipe when the window shows may come after the engine's first writes: the next ones come
+# with the page.
+for _ in $(seq 50); do [ -d "$profile" ] && break; sleep 0.1; done
 [ -d "$profile" ] || { echo "the browsers wrote no profile folder"; exit 1; }
 
 farewells() {
