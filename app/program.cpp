@@ -2,15 +2,20 @@
 
 #include "app/application_title.h"
 #include "app/browser/addresses.h"
+#include "app/lifecycle/cache_folder.h"
 #include "app/lifecycle/profile_folder.h"
 #include "built_in_settings.h"
 #include "platform/application.h"
+#include "platform/browser_engine_processes.h"
 
 std::unique_ptr<platform::BrowserLoader> GlobalBrowserLoader;
 std::unique_ptr<TMainForm> MainForm;
 std::unique_ptr<TFormSplashForm> FormSplashForm;
 
 namespace {
+
+// The engine's processes, if they do not end at once, are given this long.
+constexpr std::chrono::seconds kBrowserEngineEndLimit{2};
 
 std::unique_ptr<platform::BrowserLoader> StartBrowserLoader(const std::string& profileFolder) {
   auto loader = std::make_unique<platform::BrowserLoader>(profileFolder);
@@ -40,5 +45,10 @@ int RunProgram() {
   FormSplashForm.reset();
   MainForm.reset();
   GlobalBrowserLoader.reset();
+  // The profile was wiped when the user confirmed the exit, but the browser engine's processes
+  // outlive the browsers and go on writing into it (a page saving its data as its window goes
+  // away, data kept in memory until then): once they have ended, what they wrote goes too.
+  platform::EndBrowserEngineProcesses(kBrowserEngineEndLimit);
+  DeleteCacheFolder();
   return 0;
 }
