@@ -1,5 +1,7 @@
 #include "platform/browser_engine_processes.h"
 
+#include "temporary_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -65,16 +67,11 @@ struct ChildCase {
 
 void PrintTo(const ChildCase& child, std::ostream* out) { *out << child.name; }
 
-class EndingTheEngine : public testing::TestWithParam<ChildCase> {
- protected:
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  void SetUp() override { std::filesystem::create_directories(folder_); }
-  std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
-                                  ("quelvo-engine-" + std::to_string(getpid()) + "-" + GetParam().name);
-};
+class EndingTheEngine : public testing::TestWithParam<ChildCase> {};
 
 TEST_P(EndingTheEngine, EndsTheEngineProcessesOnlyAndWaitsForTheNetworkProcess) {
-  StandInProcess child(folder_, GetParam().executable);
+  const TemporaryFolder folder("quelvo-engine-");
+  StandInProcess child(folder.Path(), GetParam().executable);
   ASSERT_TRUE(child.Started());
   EXPECT_TRUE(platform::EndBrowserEngineProcesses(10s));
   if (GetParam().endedOnReturn) {
