@@ -25,11 +25,19 @@ namespace {
 // The engine's processes are named after their executables: WebKitWebProcess,
 // WebKitNetworkProcess, WebKitGPUProcess (the kernel keeps the first 15 characters).
 bool IsBrowserEngineProcess(std::string_view name) { return name.starts_with("WebKit"); }
+// Only the network process keeps the profile's data (storage, cookies, caches); the others
+// hold no file of it. A large web process may take a while to be torn down on a busy machine.
+bool KeepsProfileData(std::string_view name) { return name.starts_with("WebKitNetwork"); }
+
+struct EngineProcess {
+  pid_t pid;
+  bool keepsProfileData;
+};
 
 // The processes this program started whose name is the engine's. A process's status line
 // reads "pid (name) state parent-pid ..."; the name may hold spaces and parentheses.
-std::vector<pid_t> BrowserEngineChildren() {
-  std::vector<pid_t> children;
+std::vector<EngineProcess> BrowserEngineChildren() {
+  std::vector<EngineProcess> children;
   const std::unique_ptr<DIR, int (*)(DIR*)> processes(opendir("/proc"), closedir);
   if (!processes) return children;
   const pid_t self = getpid();
@@ -46,7 +54,8 @@ std::vector<pid_t> BrowserEngineChildren() {
     char state = 0;
     long parent = 0;
     if (std::sscanf(status.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
-    if (parent == self && state != 'Z' && IsBrowserEngineProcess(name)) children.push_back(static_cast<pid_t>(pid));
+    if (parent == self && state != 'Z' && IsBrowserEngineProcess(name))
+      children.push_back({static_cast<pid_t>(pid), KeepsProfileData(name)});
   }
   return children;
 }
@@ -62,11 +71,13 @@ bool EndBrowserEngineProcesses(std::chrono::milliseconds limit) {
   // Each process is held by a descriptor of its own from here on, so that a number the
   // system hands out again after its end can never be hit.
   std::vector<FileDescriptor> ending;
-  for (const pid_t pid : BrowserEngineChildren()) {
-    FileDescriptor process(OpenProcess(pid));
+  for (const EngineProcess& child : BrowserEngineChildren()) {
+    FileDescriptor process(OpenProcess(child.pid));
     if (!process.IsOpen()) continue;  // ended meanwhile
-    if (Kill(process) == 0 || errno != ESRCH)
-      ending.push_back(std::move(process));
+    // A killed process may still finish the system call it is in: one that writes into the
+    // profile is waited for.
+    if (Kill(process) != 0 && errno == ESRCH) continue;
+    if (child.keepsProfileData) ending.push_back(std::move(process));
   }
   // A process's descriptor becomes readable when it has ended.
   std::vector<pollfd> waits;

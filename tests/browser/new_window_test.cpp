@@ -1,22 +1,16 @@
 #include "default_browser_recorder.h"
 #include "recording_page.h"
 #include "site_paths.h"
+#include "toplevel_windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <gtk/gtk.h>
 
 namespace {
 
 using testing::UnorderedElementsAre;
 
-unsigned WindowCount() {
-  GList* windows = gtk_window_list_toplevels();
-  const unsigned count = g_list_length(windows);
-  g_list_free(windows);
-  return count;
-}
+std::size_t WindowCount() { return ToplevelWindows().size(); }
 
 // Web addresses asked for in a new window go to the user's browser; other addresses are refused;
 // the program opens no window and its page stays where it is.
@@ -24,7 +18,7 @@ TEST(NewWindowRequests, OpenWebAddressesInTheDefaultBrowserAndRefuseTheRest) {
   DefaultBrowserRecorder defaultBrowser;
   RecordingPage page;
   TMainForm& form = page.Form();
-  const unsigned windows = WindowCount();
+  const std::size_t windows = WindowCount();
   const unsigned loads = page.Program().Site().RequestCount(demo_site::kPlayerPagePath);
 
   for (const char* address : {"https://localhost:9/ayuda", "javascript:note('javascript')", "file:///etc/hostname",

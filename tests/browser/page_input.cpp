@@ -1,8 +1,12 @@
 #include "page_input.h"
 
+#include "toplevel_windows.h"
+
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,15 @@ GdkEventPtr PointerEvent(const platform::Control& host, GdkEventType type) {
   return event;
 }
 
+// Stamps a pointer event's fields (those of a button, scroll or pinch event) with the time now and
+// the page's point.
+template <typename PointerFields>
+void AtThePointNow(PointerFields& fields) {
+  fields.time = Now();
+  fields.x = kX;
+  fields.y = kY;
+}
+
 void Put(GdkEventPtr event) {
   if (event) gdk_event_put(event.get());
 }
@@ -44,9 +57,7 @@ void Click(const platform::Control& host, guint button, GdkModifierType buttonMa
   for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
     GdkEventPtr event = PointerEvent(host, type);
     if (!event) return;
-    event->button.time = Now();
-    event->button.x = kX;
-    event->button.y = kY;
+    AtThePointNow(event->button);
     event->button.button = button;
     if (type == GDK_BUTTON_RELEASE) event->button.state = buttonMask;
     Put(std::move(event));
@@ -60,9 +71,7 @@ void RightClickPage(const platform::Control& host) { Click(host, GDK_BUTTON_SECO
 void CtrlWheelOverPage(const platform::Control& host, bool up) {
   GdkEventPtr event = PointerEvent(host, GDK_SCROLL);
   if (!event) return;
-  event->scroll.time = Now();
-  event->scroll.x = kX;
-  event->scroll.y = kY;
+  AtThePointNow(event->scroll);
   event->scroll.state = GDK_CONTROL_MASK;
   event->scroll.direction = up ? GDK_SCROLL_UP : GDK_SCROLL_DOWN;
   Put(std::move(event));
@@ -87,12 +96,9 @@ void PinchPage(const platform::Control& host, double scale) {
 }
 
 bool PopupMenuShowing() {
-  bool showing = false;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
-    if (gtk_widget_get_mapped(GTK_WIDGET(item->data)) && child != nullptr && GTK_IS_MENU(child)) showing = true;
-  }
-  g_list_free(windows);
-  return showing;
+  const std::vector<GtkWindow*> windows = ToplevelWindows();
+  return std::any_of(windows.begin(), windows.end(), [](GtkWindow* window) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    return gtk_widget_get_mapped(GTK_WIDGET(window)) && child != nullptr && GTK_IS_MENU(child);
+  });
 }

@@ -1,9 +1,9 @@
 #include "platform/download_file.h"
+#include "temporary_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,16 +136,7 @@ TEST(NumberedName, OfALongNameStaysWithinTheLimit) {
 // A fresh folder per test, removed afterwards.
 class DownloadFolder : public testing::Test {
  protected:
-  DownloadFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quelvo-descargas-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    root_ = pattern;
-    fs::create_directory(folder_ = root_ / "Descargas");
-  }
-  ~DownloadFolder() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  DownloadFolder() { fs::create_directory(folder_); }
 
   static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
   static std::string Read(const fs::path& path) {
@@ -154,8 +145,8 @@ class DownloadFolder : public testing::Test {
     return text.str();
   }
 
-  fs::path root_;
-  fs::path folder_;
+  TemporaryFolder root_{"quelvo-descargas-"};
+  fs::path folder_ = root_ / "Descargas";
 };
 
 TEST_F(DownloadFolder, ReservesTheNameItselfWhenFree) {
@@ -178,7 +169,7 @@ TEST_F(DownloadFolder, NeverTouchesExistingFiles) {
 TEST_F(DownloadFolder, DoesNotFollowALinkPlantedUnderTheName) {
   const fs::path outside = root_ / "fuera.txt";
   fs::create_symlink(outside, folder_ / "ejemplo.txt");  // dangling: creating through it would make `outside`
-  fs::create_symlink(root_, folder_ / "ejemplo (1).txt");
+  fs::create_symlink(root_.Path(), folder_ / "ejemplo (1).txt");
   const auto reserved = ReserveDownloadFile(folder_.string(), "ejemplo.txt");
   EXPECT_EQ(reserved.path, (folder_ / "ejemplo (2).txt").string());
   EXPECT_FALSE(fs::exists(outside));

@@ -4,7 +4,8 @@
 #include "app/fingerprint/digest_text.h"
 #include "app/fingerprint/file_sha256.h"
 #include "platform/file_digest.h"
-#include "scratch_folder.h"
+#include "sha256sum.h"
+#include "temporary_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ void PrintTo(const SizeCase& sizeCase, std::ostream* out) { *out << sizeCase.nam
 
 class FileOfSize : public testing::TestWithParam<SizeCase> {
  protected:
-  ScratchFolder folder_;
+  TemporaryFolder folder_{"quelvo-fingerprint-"};
 };
 
 TEST_P(FileOfSize, HashesAsSha256sumDoes) {
@@ -67,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::PrintToStringParamName());
 
 TEST(FileSHA256, EmptyFileGivesTheDigestOfTheEmptyMessage) {
-  ScratchFolder folder;
+  TemporaryFolder folder("quelvo-fingerprint-");
   std::ofstream(folder / "empty").close();
   EXPECT_EQ(GetFileSHA256((folder / "empty").string()).Digest,
             "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
 }
 
 TEST(FileSHA256, FileOpenForWritingElsewhereIsStillHashed) {
-  ScratchFolder folder;
+  TemporaryFolder folder("quelvo-fingerprint-");
   const fs::path file = folder / "being-written";
   WriteFileOfSize(file, 3 * kFileDigestBlockBytes);
   std::ofstream writer(file, std::ios::binary | std::ios::app);
@@ -94,7 +95,7 @@ void PrintTo(const NoFileCase& noFileCase, std::ostream* out) { *out << noFileCa
 class NoFileAtPath : public testing::TestWithParam<NoFileCase> {};
 
 TEST_P(NoFileAtPath, GivesTheEmptyDigestAndNoError) {
-  ScratchFolder folder;
+  TemporaryFolder folder("quelvo-fingerprint-");
   const fs::path path = GetParam().make(folder.Path());
 
   const FileSHA256 hashed = GetFileSHA256(path.string());
@@ -140,7 +141,7 @@ TEST(FileSHA256, ReadFailureNamesTheFileAndTheReason) {
 
 TEST(FileSHA256, OpenFailureNamesTheFileAndTheReason) {
   // A socket has a name in the folder but cannot be opened as a file.
-  ScratchFolder folder;
+  TemporaryFolder folder("quelvo-fingerprint-");
   const fs::path path = folder / "socket";
   const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);
@@ -157,7 +158,7 @@ TEST(FileSHA256, OpenFailureNamesTheFileAndTheReason) {
 }
 
 TEST(FileSHA256, PipeWithoutWriterIsRefusedWithoutWaiting) {
-  ScratchFolder folder;
+  TemporaryFolder folder("quelvo-fingerprint-");
   const fs::path path = folder / "pipe";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
 

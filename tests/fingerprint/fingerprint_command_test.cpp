@@ -1,8 +1,8 @@
 #include "built_in_settings.h"
-#include "child_output.h"
 #include "default_browser_recorder.h"
 #include "dialog_answerer.h"
 #include "recording_page.h"
+#include "sha256sum.h"
 #include "update_check_events.h"
 
 #include <gmock/gmock.h>
@@ -10,8 +10,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -22,13 +20,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 // What a standard tool says of this test program's file, in upper case.
-std::string ThisProgramsDigest() {
-  std::string digest;
-  RunAndReadLines("sha256sum /proc/" + std::to_string(getpid()) + "/exe",
-                  [&](const std::string& line) { digest = line.substr(0, 64); });
-  std::ranges::transform(digest, digest.begin(), [](unsigned char c) { return std::toupper(c); });
-  return digest;
-}
+std::string ThisProgramsDigest() { return Sha256sumOf("/proc/" + std::to_string(getpid()) + "/exe"); }
 
 bool PageBackToFullBrightness(RecordingPage& page) {
   return ProgramUnderTest::RunUntil([&] {

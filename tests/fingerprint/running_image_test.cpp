@@ -2,34 +2,19 @@
 // replaced while it runs: a copy of a small program does that to itself, then prints the
 // digest it takes through the running image.
 
+#include "child_output.h"
 #include "platform/executable_path.h"
-#include "scratch_folder.h"
+#include "sha256sum.h"
+#include "temporary_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ClosePipe {
-  void operator()(FILE* pipe) const { ::pclose(pipe); }
-};
-
-// The first line the program prints, without its line break.
-std::string FirstLineOf(const std::string& command) {
-  const std::unique_ptr<FILE, ClosePipe> pipe(::popen(command.c_str(), "r"));
-  if (!pipe) return {};
-  char line[256] = {};
-  if (std::fgets(line, sizeof line, pipe.get()) == nullptr) return {};
-  std::string text(line);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
 
 struct OwnFileCase {
   const char* name;
@@ -41,7 +26,7 @@ void PrintTo(const OwnFileCase& ownFileCase, std::ostream* out) { *out << ownFil
 class RunningImage : public testing::TestWithParam<OwnFileCase> {};
 
 TEST_P(RunningImage, DigestIsThatOfTheFileTheProgramStartedFrom) {
-  ScratchFolder folder;
+  TemporaryFolder folder("quelvo-fingerprint-");
   const fs::path copy = folder / "quelvo-player";
   fs::copy_file(QUELVO_RUNNING_IMAGE_DIGEST, copy);
   const std::string original = Sha256sumOf(copy);

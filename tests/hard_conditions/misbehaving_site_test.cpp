@@ -11,6 +11,7 @@
 #include "program_under_test.h"
 #include "site_paths.h"
 #include "still_usable.h"
+#include "toplevel_windows.h"
 
 #include "desktop_pointer.h"
 #include "platform/event_loop.h"
@@ -72,10 +73,8 @@ std::vector<std::string> CheckForUpdatesByHand(TMainForm& form) {
   platform::Timer unanswered(75000, true);
   unanswered.OnTimer = [&] {
     unanswered.SetEnabled(false);
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item != nullptr; item = item->next)
-      if (GTK_IS_DIALOG(item->data)) gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_DELETE_EVENT);
-    g_list_free(windows);
+    for (GtkWindow* window : ToplevelWindows())
+      if (GTK_IS_DIALOG(window)) gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
   };
   form.BuscarActualizacionClick();
   EXPECT_TRUE(answerer.Finish()) << answerer.Log();

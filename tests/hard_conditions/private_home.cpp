@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -20,12 +19,8 @@ bool KeptByTheDesktopForEveryProgram(const fs::path& relative) {
 
 }  // namespace
 
-PrivateHome::PrivateHome() {
-  std::string pattern = (fs::temp_directory_path() / "quelvo-home-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  root_ = pattern;
-  home_ = root_ / "home";
-  temporary_ = root_ / "tmp";
+PrivateHome::PrivateHome()
+    : root_("quelvo-home-"), home_(root_ / "home"), temporary_(root_ / "tmp") {
   fs::create_directories(home_);
   fs::create_directories(temporary_);
   setenv("HOME", home_.c_str(), 1);
@@ -33,15 +28,10 @@ PrivateHome::PrivateHome() {
   for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) unsetenv(name);
 }
 
-PrivateHome::~PrivateHome() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
-
 std::vector<std::string> PrivateHome::FilesOutside(const std::vector<fs::path>& own) const {
   std::vector<std::string> files;
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root_, error); it != fs::recursive_directory_iterator();
+  for (auto it = fs::recursive_directory_iterator(root_.Path(), error); it != fs::recursive_directory_iterator();
        it.increment(error)) {
     if (error) break;
     const fs::path path = it->path();
@@ -50,7 +40,7 @@ std::vector<std::string> PrivateHome::FilesOutside(const std::vector<fs::path>& 
       continue;
     }
     if (it->is_directory() && !it->is_symlink()) continue;
-    const fs::path relative = fs::relative(path, root_);
+    const fs::path relative = fs::relative(path, root_.Path());
     if (!KeptByTheDesktopForEveryProgram(relative)) files.push_back(relative.string());
   }
   return files;

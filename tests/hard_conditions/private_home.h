@@ -1,5 +1,7 @@
 #pragma once
 
+#include "temporary_folder.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -8,7 +10,6 @@
 class PrivateHome {
  public:
   PrivateHome();
-  ~PrivateHome();
   PrivateHome(const PrivateHome&) = delete;
   PrivateHome& operator=(const PrivateHome&) = delete;
 
@@ -21,7 +22,7 @@ class PrivateHome {
   std::vector<std::string> FilesOutside(const std::vector<std::filesystem::path>& own) const;
 
  private:
-  std::filesystem::path root_;
+  TemporaryFolder root_;
   std::filesystem::path home_;
   std::filesystem::path temporary_;
 };

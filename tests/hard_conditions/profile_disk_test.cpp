@@ -8,6 +8,7 @@
 #include "child_output.h"
 #include "demo_vendor_site.h"
 #include "desktop_pointer.h"
+#include "dialog_answerer.h"
 #include "private_home.h"
 #include "program_under_test.h"
 #include "site_paths.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -30,7 +30,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <sys/mount.h>
@@ -145,21 +144,10 @@ class RunningPlayer {
 // Answers a dialog of another process through the accessibility bus; the event loop (and with it
 // the site) keeps running meanwhile. The dialog's texts, or nothing when none was answered.
 std::optional<std::vector<std::string>> AnswerDialog(pid_t pid, const std::string& button) {
-  std::atomic<bool> done = false;
-  bool answered = false;
-  std::vector<std::string> texts;
-  std::thread answering([&] {
-    answered = RunAndReadLines(std::string("/usr/bin/python3 '") + QUELVO_ANSWER_DIALOG_SCRIPT + "' " +
-                                   std::to_string(pid) + " '" + button + "' 60 2>&1",
-                               [&](const std::string& line) {
-                                 if (line.starts_with("text:")) texts.push_back(line.substr(5));
-                               });
-    done = true;
-  });
-  ProgramUnderTest::RunUntil([&] { return done.load(); }, std::chrono::seconds(90));
-  answering.join();
-  if (!answered) return std::nullopt;
-  return texts;
+  DialogAnswerer answerer(button, pid);
+  ProgramUnderTest::RunUntil([&] { return answerer.Done(); }, std::chrono::seconds(90));
+  if (!answerer.Finish()) return std::nullopt;
+  return answerer.Texts();
 }
 
 // The main window of process `pid` on the screen, once it shows `title`.

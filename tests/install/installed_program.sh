@@ -17,9 +17,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 source "$(dirname "$0")/../startup/demo_site.sh"
-source "$(dirname "$0")/../startup/test_home.sh"
-use_test_home "$work/home" Escritorio
-start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
+start_demo_site_in_test_home "$site" "$certificates" "$https_port" "$probe_port"
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 program_folder="$work/root/usr/lib/quelvo-player"

@@ -4,24 +4,10 @@
 # 0 about half a second later, and the browser profile beside it is gone, also once the browser
 # engine's processes have ended.
 set -euo pipefail
-player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5 answer_dialog=$6
-work=$(mktemp -d)
-profile="$(dirname "$(realpath "$player")")/CustomCache"
-cleanup() {
-  kill "${player_pid:-}" "${site_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/../startup/demo_site.sh"
-source "$(dirname "$0")/exit_question.sh"
-start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
-
-"$player" >"$work/player.log" 2>&1 &
-player_pid=$!
-
-window=$(page_window "$player_pid")
+source "$(dirname "$0")/running_player.sh"
+# The wipe when the window shows may come after the engine's first writes: the next ones come
+# with the page.
+for _ in $(seq 50); do [ -d "$profile" ] && break; sleep 0.1; done
 [ -d "$profile" ] || { echo "the browsers wrote no profile folder"; exit 1; }
 
 farewells() {
@@ -43,18 +29,9 @@ xwininfo -id "$window" | grep -q "Map State: IsViewable" || { echo "the window c
 echo "on No the window stays and the program runs"
 
 # --- "Si": farewell, pause, profile wiped, status 0.
-engine=$(descendants "$player_pid")
-close_and_answer Si
-answered=$(date +%s.%N)
-status=0
-wait "$player_pid" || status=$?
-ended=$(date +%s.%N)
-player_pid=""
-[ "$status" -eq 0 ] || { echo "the player ended with status $status"; cat "$work/player.log"; exit 1; }
-echo "the player ended with status 0, $(/usr/bin/python3 -c "print(round($ended - $answered, 2))") s after the answer"
+say_yes_and_wait_for_the_end
 [ "$(farewells)" -eq "$((before + 1))" ] || { echo "no farewell reached the notification server"; dunstctl history; exit 1; }
 echo "the farewell reached the notification server"
-# shellcheck disable=SC2086
-alive=$(processes_end $engine) || { echo "the browser engine's processes outlived the program by 10 s:$alive"; exit 1; }
+wait_for_the_engine
 [ ! -e "$profile" ] || { echo "the profile folder is still there:"; find "$profile" | head; exit 1; }
 echo "the profile folder is gone"

@@ -2,14 +2,13 @@
 #include "dialog_watch.h"
 #include "probe_attempts.h"
 #include "program_under_test.h"
+#include "temporary_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -118,9 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoaderFailureText, ShowsAFolderPathThatIsNotUtf8AsValidText) {
   platform::InitializeApplication();
-  std::string base = (std::filesystem::temp_directory_path() / "quelvo-loader-XXXXXX").string();
-  ASSERT_NE(mkdtemp(base.data()), nullptr);
-  const std::string blocked = base + "/Carpeta \xff\xfe";
+  const TemporaryFolder base("quelvo-loader-");
+  const std::string blocked = base.Path().string() + "/Carpeta \xff\xfe";
   std::ofstream(blocked) << "not a folder";
 
   {
@@ -130,7 +128,6 @@ TEST(LoaderFailureText, ShowsAFolderPathThatIsNotUtf8AsValidText) {
     EXPECT_THAT(loader.ErrorMessage(), HasSubstr("Carpeta \uFFFD\uFFFD/CustomCache"));
     EXPECT_THAT(loader.ErrorMessage(), Not(HasSubstr("\xff")));
   }
-  std::filesystem::remove_all(base);
 }
 
 }  // namespace

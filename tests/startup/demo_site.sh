@@ -9,6 +9,16 @@ start_demo_site() {
   grep -q '^ready' "$work/site.log" || { cat "$work/site.log"; exit 1; }
 }
 
+# The usual start of a script that runs the built player: a home of the test's own in
+# "$work/home", with its desktop folder "Escritorio" (test_home.sh; sets `launcher`), and the
+# site on the test ports (start_demo_site; sets site_pid).
+#   usage: start_demo_site_in_test_home SITE CERTIFICATE_FOLDER HTTPS_PORT PROBE_PORT
+start_demo_site_in_test_home() {
+  source "$(dirname "${BASH_SOURCE[0]}")/test_home.sh"
+  use_test_home "$work/home" Escritorio
+  start_demo_site "$@"
+}
+
 # Waits for the visible window of process $1 that shows the vendor's page; prints its id.
 page_window() {
   local window=""

@@ -14,9 +14,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/demo_site.sh"
-source "$(dirname "$0")/test_home.sh"
-use_test_home "$work/home" Escritorio
-start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
+start_demo_site_in_test_home "$site" "$certificates" "$https_port" "$probe_port"
 
 profile="$(dirname "$(realpath "$player")")/CustomCache"
 mkdir -p "$profile/left-by-an-earlier-run"

@@ -17,9 +17,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/demo_site.sh"
-source "$(dirname "$0")/test_home.sh"
-use_test_home "$work/home" Escritorio
-start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
+start_demo_site_in_test_home "$site" "$certificates" "$https_port" "$probe_port"
 
 # Starts the player in the background; its pid lands in `players`.
 start_player() {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -26,6 +27,14 @@ bool RunAndReadLines(const std::string& command, const std::function<void(const 
   }
   const int status = pclose(pipe.release());
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string FirstLineOf(const std::string& command) {
+  std::optional<std::string> first;
+  RunAndReadLines(command, [&](const std::string& line) {
+    if (!first) first = line;
+  });
+  return first.value_or("");
 }
 
 std::string PythonToolCommand(const char* script, const std::string& arguments) {

@@ -9,6 +9,9 @@
 // True when the command ended with status 0.
 bool RunAndReadLines(const std::string& command, const std::function<void(const std::string&)>& onLine);
 
+// The first line a shell command prints, without its line break; empty when it prints none.
+std::string FirstLineOf(const std::string& command);
+
 // The shell command that runs one of the tests' Python tools with `arguments` (already quoted
 // where needed), its errors mixed into its output.
 std::string PythonToolCommand(const char* script, const std::string& arguments);

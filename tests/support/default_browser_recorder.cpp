@@ -1,12 +1,10 @@
 #include "default_browser_recorder.h"
 
-#include "temporary_folder.h"
-
 #include <cstdlib>
 #include <fstream>
 
 DefaultBrowserRecorder::DefaultBrowserRecorder()
-    : folder_(MakeTemporaryFolder("quelvo-browser-")), log_(folder_ / "opened.txt") {
+    : folder_("quelvo-browser-"), log_(folder_ / "opened.txt") {
   const auto data = folder_ / "data";
   const auto config = folder_ / "config";
   std::filesystem::create_directories(data / "applications");
@@ -24,11 +22,6 @@ DefaultBrowserRecorder::DefaultBrowserRecorder()
                                              "x-scheme-handler/https=quelvo-test-browser.desktop\n";
   setenv("XDG_DATA_HOME", data.c_str(), 1);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-}
-
-DefaultBrowserRecorder::~DefaultBrowserRecorder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 std::vector<std::string> DefaultBrowserRecorder::OpenedAddresses() const {

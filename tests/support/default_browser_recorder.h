@@ -1,5 +1,7 @@
 #pragma once
 
+#include "temporary_folder.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +12,6 @@
 class DefaultBrowserRecorder {
  public:
   DefaultBrowserRecorder();
-  ~DefaultBrowserRecorder();
   DefaultBrowserRecorder(const DefaultBrowserRecorder&) = delete;
   DefaultBrowserRecorder& operator=(const DefaultBrowserRecorder&) = delete;
 
@@ -18,6 +19,6 @@ class DefaultBrowserRecorder {
   std::vector<std::string> OpenedAddresses() const;
 
  private:
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
   std::filesystem::path log_;
 };

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
-// Answers the next dialog of this process by pressing one of its buttons through the
-// accessibility bus, from another process, while the test's event loop keeps running.
+// Answers the next dialog of this process (or of the process `pid`) by pressing one of its buttons
+// through the accessibility bus, from another process, while the test's event loop keeps running.
 class DialogAnswerer {
  public:
   explicit DialogAnswerer(const std::string& button);
+  DialogAnswerer(const std::string& button, int pid);
 
+  // The answering process has ended.
+  bool Done() const { return answering_.Done(); }
   // Waits for the answering process to end. True when it pressed the button.
   bool Finish() { return answering_.Finish(); }
   const std::string& Title() const { return title_; }

@@ -1,5 +1,7 @@
 #include "notice_windows.h"
 
+#include "toplevel_windows.h"
+
 #include <gtk/gtk.h>
 
 namespace {
@@ -22,9 +24,7 @@ void ReadWidgets(GtkWidget* widget, NoticeOnScreen& notice) {
 
 std::vector<NoticeOnScreen> NoticeWindowsOnScreen() {
   std::vector<NoticeOnScreen> notices;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWindow* window = GTK_WINDOW(item->data);
+  for (GtkWindow* window : ToplevelWindows()) {
     if (gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_NOTIFICATION) continue;
     if (!gtk_widget_get_mapped(GTK_WIDGET(window))) continue;
     NoticeOnScreen notice;
@@ -35,6 +35,5 @@ std::vector<NoticeOnScreen> NoticeWindowsOnScreen() {
     ReadWidgets(GTK_WIDGET(window), notice);
     notices.push_back(std::move(notice));
   }
-  g_list_free(windows);
   return notices;
 }

@@ -1,5 +1,7 @@
 #include "shown_dialogs.h"
 
+#include "toplevel_windows.h"
+
 #include <gtk/gtk.h>
 
 namespace {
@@ -38,11 +40,8 @@ ShownDialog Describe(GtkMessageDialog* dialog) {
 
 template <typename Visit>
 void ForEachShownMessageDialog(Visit visit) {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next)
-    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
-      visit(GTK_MESSAGE_DIALOG(item->data));
-  g_list_free(windows);
+  for (GtkWindow* window : ToplevelWindows())
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window))) visit(GTK_MESSAGE_DIALOG(window));
 }
 
 }  // namespace
