@@ -8,9 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,14 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
   else
     unexpectedDialogs.emplace();
 
+  // The caption as the main browser's title handler leaves it: with the site unreachable the
+  // hidden update browser shows an error page too, and its own handler may follow at once.
+  std::vector<std::string> captionsAfterThePageTitle;
+  form.WVBrowser1.OnDocumentTitleChanged = [&, original = form.WVBrowser1.OnDocumentTitleChanged] {
+    original();
+    captionsAfterThePageTitle.push_back(form.Form.Caption());
+  };
+
   bool windowShowingDuringFormShow = true;
   form.Form.OnShow = [&, original = form.Form.OnShow] {
     windowShowingDuringFormShow = form.Form.IsShowing();
@@ -103,9 +113,12 @@ TEST_P(StartUp, DecidesOnceBetweenTheWebApplicationAndTheOfflineNotice) {
     const std::string expectedTitle =
         !c.onlineAtCreate ? kVersionTitle : c.siteUp ? kPageTitle : platform::kErrorPageTitle;
     EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
-      return form.Form.Caption() == expectedTitle &&
+      return std::ranges::count(captionsAfterThePageTitle, expectedTitle) > 0 &&
              (!c.siteUp || program.Site().RequestCount(demo_site::kUpdateVersionPath) > 0);
     })) << "title: " << form.Form.Caption();
+    if (c.siteUp) {
+      EXPECT_EQ(form.Form.Caption(), expectedTitle);
+    }
     EXPECT_EQ(program.Site().RequestCount(demo_site::kPlayerPagePath) > 0, c.siteUp);
     EXPECT_TRUE(form.WVBrowser1.Initialized());
     EXPECT_TRUE(form.WVBrowserActualizacion.Initialized());
