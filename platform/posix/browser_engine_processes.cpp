@@ -23,11 +23,14 @@ namespace platform {
 namespace {
 
 // The engine's processes are named after their executables: WebKitWebProcess,
-// WebKitNetworkProcess, WebKitGPUProcess (the kernel keeps the first 15 characters).
-bool IsBrowserEngineProcess(std::string_view name) { return name.starts_with("WebKit"); }
+// WebKitNetworkProcess, WebKitGPUProcess, of which the kernel keeps the first 15 characters.
+constexpr std::string_view kNetworkProcessName = "WebKitNetworkPr";
+bool IsBrowserEngineProcess(std::string_view name) {
+  return name == "WebKitWebProces" || name == kNetworkProcessName || name == "WebKitGPUProces";
+}
 // Only the network process keeps the profile's data (storage, cookies, caches); the others
 // hold no file of it. A large web process may take a while to be torn down on a busy machine.
-bool KeepsProfileData(std::string_view name) { return name.starts_with("WebKitNetwork"); }
+bool KeepsProfileData(std::string_view name) { return name == kNetworkProcessName; }
 
 struct EngineProcess {
   pid_t pid;

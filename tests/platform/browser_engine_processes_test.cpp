@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -29,6 +31,7 @@ class StandInProcess {
     std::string path = executable.string(), seconds = "60";
     char* arguments[] = {path.data(), seconds.data(), nullptr};
     if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, arguments, environ) != 0) pid_ = -1;
+    if (pid_ > 0) WaitForName(name.substr(0, 15));
   }
   ~StandInProcess() {
     if (pid_ > 0 && !collected_) {
@@ -40,7 +43,14 @@ class StandInProcess {
   StandInProcess& operator=(const StandInProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
-  bool StillRunning() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // Ends it with a signal of this test's own and waits: a kill sent to it earlier would have
+  // ended it first, as the kernel drops every signal after a kill.
+  bool WasLeftAlone() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    collected_ = waitpid(pid_, &status, 0) == pid_;
+    return collected_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+  }
   // Has ended by now (left for WasKilled to collect).
   bool HasEnded() const {
     siginfo_t info{};
@@ -54,6 +64,19 @@ class StandInProcess {
   }
 
  private:
+  // The spawn returns once the child has begun to load the executable, and the kernel renames
+  // the process only a little later: until then it bears this test's name.
+  void WaitForName(const std::string& name) const {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const std::string comm = "/proc/" + std::to_string(pid_) + "/comm";
+    std::string current;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream file(comm);
+      if (std::getline(file, current) && current == name) return;
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+
   pid_t pid_ = -1;
   bool collected_ = false;
 };
@@ -80,7 +103,7 @@ TEST_P(EndingTheEngine, EndsTheEngineProcessesOnlyAndWaitsForTheNetworkProcess) 
   if (GetParam().ended)
     EXPECT_TRUE(child.WasKilled());
   else
-    EXPECT_TRUE(child.StillRunning());
+    EXPECT_TRUE(child.WasLeftAlone());
 }
 
 INSTANTIATE_TEST_SUITE_P(
