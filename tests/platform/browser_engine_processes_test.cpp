@@ -31,7 +31,7 @@ class StandInProcess {
     std::string path = executable.string(), seconds = "60";
     char* arguments[] = {path.data(), seconds.data(), nullptr};
     if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, arguments, environ) != 0) pid_ = -1;
-    if (pid_ > 0) WaitForName(name.substr(0, 15));
+    named_ = pid_ > 0 && WaitForName(name.substr(0, 15));
   }
   ~StandInProcess() {
     if (pid_ > 0 && !collected_) {
@@ -42,7 +42,8 @@ class StandInProcess {
   StandInProcess(const StandInProcess&) = delete;
   StandInProcess& operator=(const StandInProcess&) = delete;
 
-  bool Started() const { return pid_ > 0; }
+  // Runs under its name.
+  bool Started() const { return named_; }
   // Ends it with a signal of this test's own and waits: a kill sent to it earlier would have
   // ended it first, as the kernel drops every signal after a kill.
   bool WasLeftAlone() {
@@ -66,18 +67,20 @@ class StandInProcess {
  private:
   // The spawn returns once the child has begun to load the executable, and the kernel renames
   // the process only a little later: until then it bears this test's name.
-  void WaitForName(const std::string& name) const {
+  bool WaitForName(const std::string& name) const {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     const std::string comm = "/proc/" + std::to_string(pid_) + "/comm";
     std::string current;
     while (std::chrono::steady_clock::now() < deadline) {
       std::ifstream file(comm);
-      if (std::getline(file, current) && current == name) return;
+      if (std::getline(file, current) && current == name) return true;
       std::this_thread::sleep_for(1ms);
     }
+    return false;
   }
 
   pid_t pid_ = -1;
+  bool named_ = false;
   bool collected_ = false;
 };
 
