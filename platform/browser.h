@@ -15,6 +15,9 @@
 namespace platform {
 
 class BrowserLoader;
+namespace gtk {
+class HandlerDelivery;
+}
 
 // The title of the page shown when a page cannot be loaded.
 inline constexpr char kErrorPageTitle[] = "No se puede acceder a esta página";
@@ -151,6 +154,8 @@ class Browser {
 
   BrowserLoader& loader_;
   const Browser* processSibling_ = nullptr;
+  // The browser's events reach the program through it (their turn may come after a hold).
+  std::unique_ptr<gtk::HandlerDelivery> delivery_;
   std::unique_ptr<Creation> creation_;
   std::unique_ptr<View> view_;
 };

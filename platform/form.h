@@ -58,8 +58,9 @@ class Form {
   // Asks the window system for a state: wsFullScreen covers the whole screen, wsMaximized the
   // work area, wsNormal restores the window's own size, wsMinimized iconifies it. On a window
   // that is on the screen the request returns once the window system has carried it out (at
-  // most after two seconds); meanwhile only the window's own size and state reports are
-  // handled, and every other event keeps its turn in the queue. So after wsFullScreen the
+  // most after two seconds); meanwhile only the window system's answers (sizes, states,
+  // drawing) are handled: no handler of the program runs, and its timers' ticks, its browsers'
+  // events and the user's input keep their turn until the call has returned. So after wsFullScreen the
   // state reads wsMaximized, and OnWindowStateChange has run, when the call returns.
   void SetWindowState(TWindowState state);
   // Iconifies the window.

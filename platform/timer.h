@@ -5,11 +5,16 @@
 
 namespace platform {
 
+namespace gtk {
+class HandlerDelivery;
+}
+
 // A timer of the GUI thread. Enabling an enabled timer does not restart it; changing the
 // interval of a running timer restarts it. Ticks are delivered by the event loop, so a tick
-// never interrupts a running handler. The handler may stop, restart, replace or destroy its own
-// timer, also from inside a nested event loop; once it returns, nothing of a destroyed timer is
-// touched again.
+// never interrupts a running handler; one that falls due while the program's handlers are held
+// (platform/gtk/handler_hold.h) runs once after the hold, if the timer is still enabled then. The
+// handler may stop, restart, replace or destroy its own timer, also from inside a nested event
+// loop; once it returns, nothing of a destroyed timer is touched again.
 class Timer {
  public:
   Timer(unsigned intervalMilliseconds, bool enabled);
@@ -32,11 +37,14 @@ class Timer {
   struct Source;
   void Start();
   void Stop();
+  void Due();
   void Tick();
 
   unsigned interval_;
   unsigned long ticks_ = 0;
+  bool tickWaiting_ = false;
   std::unique_ptr<Source> source_;
+  std::unique_ptr<gtk::HandlerDelivery> delivery_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/gtk/browser_rendering.h"
 #include "platform/gtk/browser_view.h"
 #include "platform/gtk/error_page.h"
+#include "platform/gtk/handler_hold.h"
 
 #include <gtk/gtk.h>
 
@@ -28,7 +29,7 @@ struct Browser::Creation {
   Creation& operator=(const Creation&) = delete;
 };
 
-Browser::Browser(BrowserLoader& loader) : loader_(loader) {}
+Browser::Browser(BrowserLoader& loader) : loader_(loader), delivery_(std::make_unique<gtk::HandlerDelivery>()) {}
 
 Browser::~Browser() = default;
 
@@ -41,7 +42,7 @@ bool Browser::CreateBrowser(const Control& host) {
       +[](gpointer data) -> gboolean {
         auto* self = static_cast<Browser*>(data);
         self->creation_->idle.Release();
-        self->FinishCreation();
+        self->delivery_->Deliver([self] { self->FinishCreation(); });
         return G_SOURCE_REMOVE;
       },
       this));
@@ -77,7 +78,9 @@ void Browser::FinishCreation() {
 
   g_signal_connect(webView, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, gpointer data) {
                      auto* self = static_cast<Browser*>(data);
-                     if (self->OnDocumentTitleChanged) self->OnDocumentTitleChanged();
+                     self->delivery_->Deliver([self] {
+                       if (self->OnDocumentTitleChanged) self->OnDocumentTitleChanged();
+                     });
                    }),
                    this);
 
@@ -106,7 +109,9 @@ void Browser::FinishCreation() {
                      auto* self = static_cast<Browser*>(data);
                      self->view_->firstLoadBegun = true;
                      if (event != WEBKIT_LOAD_FINISHED || std::exchange(self->view_->skipLoadEnd, false)) return;
-                     if (self->OnNavigationCompleted) self->OnNavigationCompleted();
+                     self->delivery_->Deliver([self] {
+                       if (self->OnNavigationCompleted) self->OnNavigationCompleted();
+                     });
                    }),
                    this);
 

@@ -3,6 +3,7 @@
 #include "platform/browser.h"
 
 #include "platform/gtk/browser_view.h"
+#include "platform/gtk/handler_hold.h"
 
 #include <string>
 
@@ -31,11 +32,11 @@ void Browser::ExecuteScript(std::string_view script) {
         // Cancelled only when the browser has gone: nothing of it may be touched then.
         if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
         auto* self = static_cast<Browser*>(data);
-        if (!self->OnExecuteScriptCompleted) return;
-        if (error || !value)
-          self->OnExecuteScriptCompleted(kScriptFailed, "");
-        else
-          self->OnExecuteScriptCompleted(0, ResultAsJson(value.get()));
+        const std::int32_t errorCode = error || !value ? kScriptFailed : 0;
+        std::string resultJson = errorCode == 0 ? ResultAsJson(value.get()) : "";
+        self->delivery_->Deliver([self, errorCode, resultJson = std::move(resultJson)] {
+          if (self->OnExecuteScriptCompleted) self->OnExecuteScriptCompleted(errorCode, resultJson);
+        });
       },
       this);
 }

@@ -75,7 +75,10 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
                    this);
   g_signal_connect(impl_->window.get(), "notify::is-active", G_CALLBACK(+[](GtkWindow* window, GParamSpec*, gpointer data) {
                      auto* self = static_cast<Form*>(data);
-                     if (gtk_window_is_active(window) && self->OnActivate) self->OnActivate();
+                     if (!gtk_window_is_active(window)) return;
+                     self->impl_->delivery.Deliver([self] {
+                       if (self->OnActivate) self->OnActivate();
+                     });
                    }),
                    this);
 

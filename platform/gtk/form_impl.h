@@ -4,6 +4,7 @@
 
 #include "platform/form.h"
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/handler_hold.h"
 
 #include <gtk/gtk.h>
 
@@ -15,6 +16,8 @@ struct Form::Impl {
   gtk::GObjectPtr<GtkWidget> window;  // our own reference: the window manager may destroy it first
 
   Form* owner = nullptr;
+  // The window's events that run the program's handlers: activation, a state the program did not ask for.
+  gtk::HandlerDelivery delivery;
 
   // The state the window system reported last, and the one the program sees (see WindowState).
   GdkWindowState reported = GdkWindowState(0);

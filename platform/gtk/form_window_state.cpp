@@ -2,16 +2,11 @@
 // reports back. The program sees a reported state once the window has the size that goes with it.
 
 #include "platform/gtk/form_impl.h"
-#include "platform/gtk/gdk_event_handle.h"
+#include "platform/gtk/program_handler_hold.h"
 
 #include <gdk/gdkwayland.h>
 
-#include <memory>
-#include <vector>
-
 namespace platform {
-
-using gtk::GdkEventPtr;
 
 namespace {
 
@@ -71,67 +66,36 @@ void RememberSettledSize(Form::Impl& impl) {
   CurrentSize(impl.window.get(), impl.settledWidth, impl.settledHeight);
 }
 
-// What the user does: held back while the window system carries out a request.
-bool IsUserInput(const GdkEvent* event) {
-  switch (event->type) {
-    case GDK_KEY_PRESS:
-    case GDK_KEY_RELEASE:
-    case GDK_BUTTON_PRESS:
-    case GDK_2BUTTON_PRESS:
-    case GDK_3BUTTON_PRESS:
-    case GDK_BUTTON_RELEASE:
-    case GDK_MOTION_NOTIFY:
-    case GDK_SCROLL:
-    case GDK_ENTER_NOTIFY:
-    case GDK_LEAVE_NOTIFY:
-    case GDK_TOUCH_BEGIN:
-    case GDK_TOUCH_UPDATE:
-    case GDK_TOUCH_END:
-    case GDK_TOUCH_CANCEL:
-    case GDK_TOUCHPAD_SWIPE:
-    case GDK_TOUCHPAD_PINCH:
-    case GDK_DELETE: return true;
-    default: return false;
-  }
-}
-
 // Runs the event loop until `answered`, or for two seconds at most, so that the window system's
-// answers arrive and are handled. The user's input meanwhile is held back and goes to the window
-// afterwards, in its order: no key, click or close request of the user runs a handler of the
-// program in between.
+// answers arrive and are handled. Nothing of the program runs meanwhile: its timers' ticks, its
+// browsers' events and the user's input keep their turn and reach it after the request.
 template <typename Answered>
 void AwaitWindowSystem(GtkWidget* widget, Answered answered) {
-  std::vector<GdkEventPtr> held;
-  gdk_event_handler_set(
-      +[](GdkEvent* event, gpointer data) {
-        if (IsUserInput(event))
-          static_cast<std::vector<GdkEventPtr>*>(data)->emplace_back(gdk_event_copy(event));
-        else
-          gtk_main_do_event(event);
-      },
-      &held, nullptr);
+  gtk::ProgramHandlerHold hold;
   // Wakes the blocking iteration now and then, so that the limit is looked at.
   gtk::SourceId wakeUp(g_timeout_add(10, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr));
   const gint64 deadline = g_get_monotonic_time() + kRequestLimitMicroseconds;
   gdk_display_flush(gtk_widget_get_display(widget));
   while (!answered() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
-  gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
-
-  // What is queued already goes behind what was held.
-  GdkDisplay* display = gtk_widget_get_display(widget);
-  while (GdkEvent* event = gdk_display_get_event(display)) held.emplace_back(event);
-  for (const GdkEventPtr& event : held) gdk_display_put_event(display, event.get());
 }
 
-// Takes the reported state, and tells the program when it is not the one it had.
-void TakeReportedState(Form::Impl& impl) {
+// Takes the reported state, and tells the program when it is not the one it had: at once when it
+// answers the program's own request, in its turn among the program's handlers otherwise.
+void TakeReportedState(Form::Impl& impl, bool requested = false) {
   impl.changePending = false;
   impl.changeDeadline.Remove();
   RememberSettledSize(impl);
   const TWindowState reported = StateOf(impl.reported);
   if (reported == impl.state) return;
   impl.state = reported;
-  if (impl.owner->OnWindowStateChange) impl.owner->OnWindowStateChange();
+  Form* form = impl.owner;
+  auto tell = [form] {
+    if (form->OnWindowStateChange) form->OnWindowStateChange();
+  };
+  if (requested)
+    tell();
+  else
+    impl.delivery.Deliver(tell);
 }
 
 void TakeWhenSettled(Form::Impl& impl) {
@@ -184,7 +148,7 @@ void Form::SetWindowState(TWindowState state) {
   const GdkWindowState reported = impl_->reported;
   impl_->state = state;
   if (Reached(reported, state)) {
-    TakeReportedState(*impl_);
+    TakeReportedState(*impl_, true);
     return;
   }
 
@@ -227,7 +191,7 @@ void Form::SetWindowState(TWindowState state) {
   impl_->requestRunning = false;
   if (drawn != 0) g_signal_handler_disconnect(clock, drawn);
   if (Reached(impl_->reported, state))
-    TakeReportedState(*impl_);
+    TakeReportedState(*impl_, true);
   else if (StateOf(impl_->reported) != StateOf(reported))
     NoteReportedChange(*impl_);  // something else happened meanwhile
 }

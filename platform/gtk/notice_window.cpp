@@ -1,6 +1,7 @@
 #include "platform/gtk/notice_window.h"
 
 #include "platform/event_loop.h"
+#include "platform/gtk/program_handler_hold.h"
 
 namespace platform::gtk {
 
@@ -87,7 +88,9 @@ NoticeWindow::~NoticeWindow() { Close(); }
 
 // Whoever shows a notice may block the event loop right after it, or end the program (the
 // farewell does both): the notice must reach the screen drawn before the constructor returns.
+// Showing it is no turn of the program's: its timers, browsers and the user's input wait.
 void NoticeWindow::ShowDrawn() {
+  ProgramHandlerHold hold;
   bool drawn = false;
   const gulong drawing = g_signal_connect_after(window_.get(), "draw",
                                                 G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {

@@ -12,7 +12,7 @@ namespace platform::gtk {
 // server answers: icon, title and text in the lower right corner of the screen, above other
 // windows. It takes no focus and closes itself after its time-out, or when its owner goes away.
 // It is on the screen, drawn, when the constructor returns: the event loop runs until then (at
-// most a second).
+// most a second), with the program's handlers held.
 class NoticeWindow {
  public:
   // iconName may be null: no icon.

@@ -1,6 +1,9 @@
 #include "platform/timer.h"
 
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/handler_hold.h"
+
+#include <utility>
 
 namespace platform {
 
@@ -17,7 +20,8 @@ struct Timer::Source {
   ~Source() { link->owner = nullptr; }  // runs before `id` removes the source
 };
 
-Timer::Timer(unsigned intervalMilliseconds, bool enabled) : interval_(intervalMilliseconds) {
+Timer::Timer(unsigned intervalMilliseconds, bool enabled)
+    : interval_(intervalMilliseconds), delivery_(std::make_unique<gtk::HandlerDelivery>()) {
   if (enabled) Start();
 }
 
@@ -53,7 +57,7 @@ void Timer::Start() {
       G_PRIORITY_DEFAULT, interval_,
       +[](gpointer data) -> gboolean {
         auto* link = static_cast<Link*>(data);
-        link->owner->Tick();
+        link->owner->Due();
         // Stopped or destroyed by the handler (a restart runs on a new source): this source ends.
         return link->owner != nullptr ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
       },
@@ -62,6 +66,14 @@ void Timer::Start() {
 }
 
 void Timer::Stop() { source_.reset(); }
+
+void Timer::Due() {
+  if (std::exchange(tickWaiting_, true)) return;  // a held tick still waits for its turn
+  delivery_->Deliver([this] {
+    tickWaiting_ = false;
+    if (Enabled()) Tick();
+  });
+}
 
 void Timer::Tick() {
   ++ticks_;

@@ -1,8 +1,11 @@
 // Runs on a session bus of its own on which no notification server is running or can be
 // started, inside the test desktop's display.
+#include "desktop_pointer.h"
 #include "dialog_answerer.h"
+#include "dialog_watch.h"
 #include "notice_windows.h"
 #include "program_under_test.h"
+#include "synthesized_input.h"
 
 #include "platform/application.h"
 #include "platform/event_loop.h"
@@ -18,6 +21,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::SizeIs;
 
 // Notice windows that the window system shows now: mapped and viewable, not merely asked for.
@@ -59,6 +63,31 @@ TEST_F(FarewellWithoutServer, ShowsInTheProgramsOwnNoticeWindowBeforeThePause) {
   ASSERT_THAT(notices, SizeIs(1));
   EXPECT_THAT(notices[0].texts, ElementsAre("Quelvo Player", "Gracias por utilizar Quelvo Player.\nHasta pronto."));
   EXPECT_EQ(notices[0].iconName, "dialog-information");
+}
+
+// The notice reaches the screen with nothing of the program running: a click on the close button
+// waiting in the queue and a timer falling due keep their turn until the farewell has returned.
+TEST_F(FarewellWithoutServer, NothingOfTheProgramRunsWhileTheNoticeIsDrawn) {
+  // Placed by the window manager: the click lands where the button is.
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(form_->Form.Window())); }));
+  DialogWatch questions;
+  platform::Timer due(1, true);
+  unsigned ticks = 0;
+  due.OnTimer = [&] {
+    ++ticks;
+    due.SetEnabled(false);
+  };
+  const desktop::Rect close = desktop::OnScreen(form_->LabelClose);
+  synthesized_input::MovePointer(close.CenterX(), close.CenterY());
+  synthesized_input::PressButton(1);
+  synthesized_input::ReleaseButton(1);
+
+  form_->ShowFarewellNotice();
+  EXPECT_EQ(ticks, 0u) << "a timer ticked during the farewell";
+  EXPECT_THAT(questions.Seen(), IsEmpty()) << "the close button asked during the farewell";
+
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return ticks == 1 && questions.Seen().size() == 1; }))
+      << "held: " << ticks << " ticks, " << questions.Seen().size() << " questions";
 }
 
 TEST_F(FarewellWithoutServer, TheExitGoesOn) {

@@ -2,6 +2,7 @@
 #include "synthesized_input.h"
 #include "notification_server.h"
 #include "recording_page.h"
+#include "toplevel_windows.h"
 #include "window_look.h"
 
 #include "platform/keyboard.h"
@@ -243,6 +244,86 @@ TEST(FullScreen, IsInPlaceWhenTheRequestReturns) {
   EXPECT_EQ(form.Form.CornerPreference(), platform::cpRound);
   EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return WhiteUnderCorner::ShowsThrough(form); }))
       << "rounded corners at the normal size again";
+}
+
+std::string WithoutMnemonic(const char* label) {
+  std::string text = label != nullptr ? label : "";
+  std::erase(text, '_');
+  return text;
+}
+
+// The button with the given label inside `widget`, or null.
+GtkWidget* ButtonIn(GtkWidget* widget, const std::string& label) {
+  if (GTK_IS_BUTTON(widget) && WithoutMnemonic(gtk_button_get_label(GTK_BUTTON(widget))) == label) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* item = children; item != nullptr && found == nullptr; item = item->next)
+    found = ButtonIn(GTK_WIDGET(item->data), label);
+  g_list_free(children);
+  return found;
+}
+
+// A dialog of this process on the screen, and its button with the given label; null if none.
+GtkWidget* DialogButton(const std::string& label) {
+  for (GtkWindow* window : ToplevelWindows())
+    if (GTK_IS_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window)))
+      if (GtkWidget* button = ButtonIn(GTK_WIDGET(window), label)) return button;
+  return nullptr;
+}
+
+// The exit timer falling due while the window system carries out a full-screen request (Alt+F4 in
+// the page, then at once the maximise button): its tick waits until the request has returned, and
+// the exit question it then opens answers to the real pointer.
+TEST(FullScreen, ATickDueDuringTheRequestRunsAfterItAndItsDialogAnswersClicks) {
+  if (synthesized_input::OnWayland()) GTEST_SKIP() << "the real pointer is X11's";
+  WindowUnderTest window;
+  TMainForm& form = window.Form();
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+
+  std::vector<std::string> seen;
+  bool requestReturned = false;
+  form.TimerExitApp.OnTimer = [&] {
+    seen.push_back(requestReturned ? "tick after the request" : "tick inside the request");
+    form.TimerExitAppTimer();
+    seen.push_back("question answered");
+  };
+  // Clicks "No" while the question shows (again now and then: a click may come before the dialog
+  // takes input); gives up, closing the dialog itself, when clicks do not reach it.
+  struct Clicker {
+    gint64 deadline = g_get_monotonic_time() + 15 * G_USEC_PER_SEC;
+    unsigned polls = 0;
+    bool gaveUp = false;
+  } clicker;
+  const guint clicking = g_timeout_add(50, +[](gpointer data) -> gboolean {
+    auto& clicker = *static_cast<Clicker*>(data);
+    GtkWidget* no = DialogButton("No");
+    if (no == nullptr) return G_SOURCE_CONTINUE;
+    if (g_get_monotonic_time() > clicker.deadline) {
+      clicker.gaveUp = true;
+      gtk_dialog_response(GTK_DIALOG(gtk_widget_get_toplevel(no)), GTK_RESPONSE_DELETE_EVENT);
+      return G_SOURCE_REMOVE;
+    }
+    if (clicker.polls++ % 20 == 0 && gtk_widget_is_drawable(no)) {
+      const desktop::Rect button = desktop::OnScreen(platform::Control(no));
+      desktop::MoveMouse(button.CenterX(), button.CenterY());
+      desktop::Click();
+    }
+    return G_SOURCE_CONTINUE;
+  }, &clicker);
+
+  form.TimerExitApp.SetInterval(1);
+  form.TimerExitApp.SetEnabled(true);
+  form.LabelMaximizeClick();
+  requestReturned = true;
+  seen.push_back("request returned");
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return seen.size() == 3; })) << testing::PrintToString(seen);
+  g_source_remove(clicking);
+
+  EXPECT_THAT(seen, testing::ElementsAre("request returned", "tick after the request", "question answered"));
+  EXPECT_FALSE(clicker.gaveUp) << "the question did not answer to the pointer";
+  EXPECT_FALSE(form.TimerExitApp.Enabled());
+  EXPECT_EQ(form.Form.WindowState(), platform::wsMaximized);
 }
 
 // Returns once the window has drawn itself on the screen again, its layout done.
