@@ -1,3 +1,4 @@
+#include "platform/event_loop.h"
 #include "program_under_test.h"
 #include "site_paths.h"
 
@@ -189,8 +190,11 @@ void PrintTo(const CommandCase& commandCase, std::ostream* out) { *out << comman
 
 class DownloadListCommands : public testing::TestWithParam<CommandCase> {};
 
-// As a click on the item of the open menu does.
-void Choose(const platform::MenuItem& item) { gtk_menu_item_activate(GTK_MENU_ITEM(item.Widget())); }
+// As a click on the item of the open menu does; the command it posts then runs from the loop.
+void Choose(const platform::MenuItem& item) {
+  gtk_menu_item_activate(GTK_MENU_ITEM(item.Widget()));
+  platform::ProcessPendingEvents();
+}
 
 TEST_P(DownloadListCommands, OpenAndCloseTheListOnlyOnlineWithTheHostShown) {
   const CommandCase& c = GetParam();
