@@ -1,6 +1,7 @@
 #include "platform/event_loop.h"
 #include "program_under_test.h"
 #include "site_paths.h"
+#include "update_check_events.h"
 
 #include <gtk/gtk.h>
 
@@ -207,6 +208,9 @@ TEST_P(DownloadListCommands, OpenAndCloseTheListOnlyOnlineWithTheHostShown) {
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowser1.Initialized(); }));
   }
 
+  // The commands' own probes alone: the window's activation and the page's title are left out.
+  LeaveOutTheUpdateCheck(form);
+  form.WVBrowser1.OnDocumentTitleChanged = nullptr;
   program.SetOnline(c.onlineAtClick);
   const unsigned probesBefore = program.Site().ProbeConnectionCount();
   Choose(form.MenuHistorial);
