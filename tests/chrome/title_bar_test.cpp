@@ -110,6 +110,23 @@ TEST(TitleBar, ShowsItsGlyphsHintsAndCursorsAndNamesEachButtonByItsHint) {
   EXPECT_EQ(form.PnlRight.Cursor(), platform::crSizeWE);
 }
 
+// Each caption button's "click" action runs the button's click handler, from the window's loop
+// once the action has returned.
+TEST(TitleBar, EachButtonsClickActionRunsItsClickHandlerAfterReturning) {
+  ShownWindow window;
+  TMainForm& form = window.Form();
+  for (const CaptionButton& button : kCaptionButtons) {
+    platform::Label& label = form.*button.label;
+    int clicks = 0;
+    label.SetOnClick([&clicks] { ++clicks; });
+    AtkObject* accessible = gtk_widget_get_accessible(label.Widget());
+    ASSERT_TRUE(ATK_IS_ACTION(accessible)) << button.name << " offers no action";
+    EXPECT_TRUE(atk_action_do_action(ATK_ACTION(accessible), 0)) << button.name;
+    EXPECT_EQ(clicks, 0) << button.name << ": the click ran inside the action";
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return clicks == 1; })) << button.name;
+  }
+}
+
 // An assistive tool presses the close button through its "click" action; the call is answered at
 // once, and the exit question that the click opens is read and answered through the tool as well.
 TEST(TitleBar, TheCloseButtonsClickActionAsksBeforeClosing) {
