@@ -60,7 +60,9 @@ class Control {
   bool Focused() const;
 
   // Events. A click is a left press and release over the control; a left press that hands the
-  // mouse to the window manager (moving or resizing the window) makes no click.
+  // mouse to the window manager (moving or resizing the window) makes no click. An assistive
+  // tool's click action (the caption buttons offer one) posts the click: the handler runs from the
+  // window's own loop once the tool's call has been answered.
   void SetOnClick(std::function<void()> handler);
   void SetOnMouseDown(std::function<void(TMouseButton)> handler);
   void SetOnMouseMove(std::function<void()> handler);

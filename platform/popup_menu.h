@@ -11,8 +11,9 @@ namespace platform {
 // flags Shift 0x2000, Ctrl 0x4000, Alt 0x8000 (Alt+F4 is 0x8073).
 using TShortCut = std::uint16_t;
 
-// An item of a pop-up menu. Hidden items are left out of the menu; OnClick runs when the user
-// chooses the item.
+// An item of a pop-up menu. Hidden items are left out of the menu. Choosing the item (with the
+// pointer, the keyboard or an assistive tool's action) posts its command: OnClick runs after the
+// menu has closed, from the window's own loop.
 class MenuItem : public Control {
  public:
   using Control::Control;
@@ -32,8 +33,9 @@ class PopupMenu {
   // Where the menu stands against the point it is opened at: its left edge there, or centred.
   TPopupAlignment Alignment = paLeft;
 
-  // Opens the menu at the screen point and returns once it has closed, after the handler of the
-  // chosen item, if any, has run. Timers and other events go on meanwhile.
+  // Opens the menu at the screen point and returns once it has closed. The chosen item's handler,
+  // if any, has not run yet: it runs afterwards, from the window's own loop. Timers and other
+  // events go on while the menu is open.
   void Popup(int screenX, int screenY);
   bool IsOpen() const;
 

@@ -2,6 +2,8 @@
 
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/label_text.h"
+#include "platform/gtk/posted_calls.h"
+#include "platform/gtk/posted_click.h"
 
 #include <gtk/gtk.h>
 
@@ -27,6 +29,7 @@ struct ControlState {
   std::function<void()> onMouseMove;
   std::function<void()> onMouseEnter;
   std::function<void()> onMouseLeave;
+  gtk::PostedCalls posted;  // last, so gone first: no posted click outlives the handlers
 };
 
 constexpr char kStateKey[] = "quelvo-control-state";
@@ -70,12 +73,13 @@ ControlState& StateOf(GtkWidget* widget) {
   g_object_set_data_full(G_OBJECT(widget), kStateKey, owned.release(),
                          +[](gpointer data) { delete static_cast<ControlState*>(data); });
 
+  // The item's command is posted, however it was chosen (pointer, keyboard or an assistive
+  // tool's action): the menu's own loop and the call that chose it return first.
   if (GTK_IS_MENU_ITEM(widget)) {
-    g_signal_connect(widget, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
-                       auto* self = static_cast<ControlState*>(data);
-                       if (self->onClick) self->onClick();
+    g_signal_connect(widget, "activate", G_CALLBACK(+[](GtkMenuItem* item, gpointer) {
+                       gtk::PostClick(GTK_WIDGET(item));
                      }),
-                     state);
+                     nullptr);
     return *state;
   }
 
@@ -132,6 +136,14 @@ ControlState& StateOf(GtkWidget* widget) {
 }
 
 }  // namespace
+
+void gtk::PostClick(GtkWidget* widget) {
+  ControlState& state = StateOf(widget);
+  state.posted.Post([&state] {
+    // A copy: the handler may replace itself or do away with the control.
+    if (const std::function<void()> handler = state.onClick) handler();
+  });
+}
 
 bool Control::Visible() const { return gtk_widget_get_visible(widget_); }
 

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include "platform/application.h"
+#include "platform/gtk/caption_button.h"
 #include "platform/gtk/form_impl.h"
 #include "platform/gtk/gdk_event_handle.h"
 #include "platform/gtk/label_text.h"
@@ -58,6 +59,7 @@ DragStart CurrentPress() {
 Form::Form(std::string_view formResource, std::string_view styleResource, std::string_view windowName)
     : impl_(std::make_unique<Impl>()) {
   gtk::RegisterProgramResources();
+  gtk::RegisterCaptionButton();
   impl_->builder = gtk::AdoptObject(gtk_builder_new_from_resource(std::string(formResource).c_str()));
   GObject* window = gtk_builder_get_object(impl_->builder.get(), std::string(windowName).c_str());
   if (window == nullptr || !GTK_IS_WINDOW(window))

@@ -45,8 +45,7 @@ void PopupMenu::Popup(int screenX, int screenY) {
   gtk_menu_popup_at_rect(menu, window, &point, GDK_GRAVITY_NORTH_WEST,
                          Alignment == paCenter ? GDK_GRAVITY_NORTH : GDK_GRAVITY_NORTH_WEST, trigger.get());
 
-  // The chosen item's handler runs in the same dispatch that closes the menu, so it has run by
-  // the time the menu is found hidden.
+  // The chosen item only posts its handler (control.cpp), which runs once this has returned.
   while (gtk_widget_get_visible(menu_)) gtk_main_iteration();
 }
 

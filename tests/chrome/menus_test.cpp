@@ -1,19 +1,26 @@
 #include "desktop_pointer.h"
+#include "dialog_answerer.h"
 #include "menu_reader.h"
+#include "platform/timer.h"
 #include "shown_window.h"
 #include "synthesized_input.h"
+#include "toplevel_windows.h"
+#include "update_check_events.h"
 
 #include <gtk/gtk.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAreArray;
+using testing::StartsWith;
 
 // Screen readers get the shortcut in the toolkit's accelerator notation; the menu shows "Alt+F4".
 const char kExitItem[] = "Salir\t<Alt>F4";
@@ -99,5 +106,125 @@ TEST(MenusWithoutASeat, ComeBackClosed) {
   form.ImageIconoClick();
   EXPECT_FALSE(form.PopupMenuSistema.IsOpen());
 }
+
+}  // namespace
+
+namespace {
+
+// A dialog the chosen command opens: the button the user presses, and the start of a text of it.
+struct Answer {
+  const char* button;
+  const char* text;
+};
+
+struct MenuCommandCase {
+  const char* name;
+  bool systemMenu;
+  const char* item;
+  MenuChoice how;
+  bool online;
+  std::vector<Answer> answers;
+};
+
+void PrintTo(const MenuCommandCase& c, std::ostream* out) { *out << c.name; }
+
+// Notes, when the first message dialog reaches the screen, whether the call that opened the menu
+// had returned and the menu was closed by then. A dialog that the answering tools gave up on is
+// closed, so that the test fails instead of waiting for it.
+class FirstDialog {
+ public:
+  FirstDialog(const platform::PopupMenu& menu, const bool& menuCallReturned, std::list<DialogAnswerer>& answerers)
+      : look_(10, true) {
+    look_.OnTimer = [this, &menu, &menuCallReturned, &answerers] {
+      for (GtkWindow* window : ToplevelWindows()) {
+        if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_mapped(GTK_WIDGET(window))) continue;
+        if (!seen_) afterTheMenu_ = menuCallReturned && !menu.IsOpen();
+        seen_ = true;
+        bool allGaveUp = true;
+        for (DialogAnswerer& answerer : answerers) allGaveUp = allGaveUp && answerer.Done() && !answerer.Finish();
+        if (allGaveUp) gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
+      }
+    };
+  }
+  bool Seen() const { return seen_; }
+  bool AfterTheMenu() const { return afterTheMenu_; }
+
+ private:
+  bool seen_ = false;
+  bool afterTheMenu_ = false;
+  platform::Timer look_;
+};
+
+class MenuCommand : public testing::TestWithParam<MenuCommandCase> {};
+
+// However the item is chosen, its command runs once the menu has closed and the call that opened
+// it has returned, from the window's own loop: the choosing call is answered at once, and the
+// dialogs the command opens can be read and answered through the accessibility bus.
+TEST_P(MenuCommand, RunsFromTheWindowsLoopAfterTheMenuHasClosed) {
+  const MenuCommandCase& c = GetParam();
+  ShownWindow window(c.online);
+  TMainForm& form = window.Form();
+  LeaveOutTheUpdateCheck(form);  // each dialog that closes activates the window again
+  form.LabelNuevaActualizacion.SetCaption(form.VersionApp.Caption());
+  const platform::PopupMenu& menu = c.systemMenu ? form.PopupMenuSistema : form.PopupMenu;
+  platform::Control& opener = c.systemMenu ? form.ImageIcono : static_cast<platform::Control&>(form.LabelMenu);
+  bool menuCallReturned = false;
+  opener.SetOnClick([&form, &menuCallReturned, system = c.systemMenu] {
+    if (system)
+      form.ImageIconoClick();
+    else
+      form.LabelMenuClick();
+    menuCallReturned = true;
+  });
+
+  std::list<DialogAnswerer> answerers;
+  for (const Answer& answer : c.answers) answerers.emplace_back(answer.button);
+  FirstDialog firstDialog(menu, menuCallReturned, answerers);
+
+  const desktop::Rect whole = desktop::OnScreen(form.Form);
+  const desktop::Rect button = desktop::OnScreen(opener);
+  desktop::MoveMouse(whole.CenterX(), whole.CenterY());
+  platform::ProcessPendingEvents();
+  desktop::MoveMouse(button.CenterX(), button.CenterY());
+  if (!c.systemMenu)
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.LabelMenu.Color() != platform::clBlack; }));
+  else
+    platform::ProcessPendingEvents();
+
+  MenuReader chooser(c.item, c.how);
+  desktop::Click();
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return chooser.Done(); }));
+  EXPECT_TRUE(chooser.Finish() && chooser.Chosen()) << chooser.Log();
+  for (DialogAnswerer& answerer : answerers) {
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return answerer.Done(); }, std::chrono::seconds(90)));
+    EXPECT_TRUE(answerer.Finish()) << answerer.Log();
+  }
+  EXPECT_TRUE(firstDialog.Seen());
+  EXPECT_TRUE(firstDialog.AfterTheMenu());
+  auto answer = c.answers.begin();
+  for (DialogAnswerer& answerer : answerers) {
+    EXPECT_EQ(answerer.Title(), "Quelvo Player");
+    EXPECT_THAT(answerer.Texts(), Contains(StartsWith((answer++)->text))) << answerer.Log();
+  }
+  EXPECT_TRUE(form.Form.IsShowing());
+}
+
+const char kExitQuestion[] = "¿Estás seguro de que deseas cerrar la aplicación?";
+const std::vector<Answer> kExitDeclined{{"No", kExitQuestion}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, MenuCommand,
+    testing::Values(
+        MenuCommandCase{"BuscarActualizacionByAction", false, "Buscar actualización", MenuChoice::Action, true,
+                        {{"Aceptar", "Estás utilizando la última versión de Quelvo Player."}}},
+        MenuCommandCase{"VerAnalisisViralByAction", false, "Ver análisis viral", MenuChoice::Action, false,
+                        {{"De acuerdo", "El hash SHA-256 de Quelvo Player es: "}, {"No", "¿Deseas ir ahora a VirusTotal"}}},
+        MenuCommandCase{"SalirByAction", false, "Salir", MenuChoice::Action, false, kExitDeclined},
+        MenuCommandCase{"SistemaCerrarByAction", true, "Cerrar", MenuChoice::Action, false, kExitDeclined},
+        MenuCommandCase{"SalirByPointer", false, "Salir", MenuChoice::Pointer, false, kExitDeclined},
+        MenuCommandCase{"SistemaCerrarByPointer", true, "Cerrar", MenuChoice::Pointer, false, kExitDeclined},
+        MenuCommandCase{"SalirByKeyboard", false, "Salir", MenuChoice::Keyboard, false, kExitDeclined},
+        MenuCommandCase{"SistemaCerrarByKeyboard", true, "Cerrar", MenuChoice::Keyboard, false, kExitDeclined}),
+    [](const testing::TestParamInfo<MenuCommandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

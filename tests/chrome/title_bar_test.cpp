@@ -1,9 +1,12 @@
 #include "desktop_pointer.h"
+#include "dialog_answerer.h"
 #include "platform/event_loop.h"
 #include "shown_window.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,11 +100,50 @@ TEST(TitleBar, ShowsItsGlyphsHintsAndCursorsAndNamesEachButtonByItsHint) {
     AtkObject* accessible = gtk_widget_get_accessible(label.Widget());
     EXPECT_STREQ(atk_object_get_name(accessible), button.hint) << button.name;
     EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_PUSH_BUTTON) << button.name;
+    ASSERT_TRUE(ATK_IS_ACTION(accessible)) << button.name << " offers no action";
+    EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(accessible)), 1) << button.name;
+    EXPECT_STREQ(atk_action_get_name(ATK_ACTION(accessible), 0), "click") << button.name;
     EXPECT_EQ(label.Cursor(), button.cursor) << button.name;
     EXPECT_EQ(label.Color(), platform::clBlack) << button.name;
   }
   EXPECT_EQ(form.PnlBottom.Cursor(), platform::crSizeNS);
   EXPECT_EQ(form.PnlRight.Cursor(), platform::crSizeWE);
+}
+
+// Each caption button's "click" action runs the button's click handler, from the window's loop
+// once the action has returned.
+TEST(TitleBar, EachButtonsClickActionRunsItsClickHandlerAfterReturning) {
+  ShownWindow window;
+  TMainForm& form = window.Form();
+  for (const CaptionButton& button : kCaptionButtons) {
+    platform::Label& label = form.*button.label;
+    int clicks = 0;
+    label.SetOnClick([&clicks] { ++clicks; });
+    AtkObject* accessible = gtk_widget_get_accessible(label.Widget());
+    ASSERT_TRUE(ATK_IS_ACTION(accessible)) << button.name << " offers no action";
+    EXPECT_TRUE(atk_action_do_action(ATK_ACTION(accessible), 0)) << button.name;
+    EXPECT_EQ(clicks, 0) << button.name << ": the click ran inside the action";
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return clicks == 1; })) << button.name;
+  }
+}
+
+// An assistive tool presses the close button through its "click" action; the call is answered at
+// once, and the exit question that the click opens is read and answered through the tool as well.
+TEST(TitleBar, TheCloseButtonsClickActionAsksBeforeClosing) {
+  ShownWindow window;
+  TMainForm& form = window.Form();
+  DialogAnswerer answerer("No");
+  std::string pressLog;
+  CommandInBackground press(
+      PythonToolCommand(QUELVO_PRESS_BUTTON_SCRIPT, std::to_string(getpid()) + " 'Cerrar aplicación' 30"),
+      [&pressLog](const std::string& line) { pressLog += line + "\n"; });
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return press.Done(); }));
+  ASSERT_TRUE(press.Finish()) << pressLog;
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return answerer.Done(); }, std::chrono::seconds(90)));
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  EXPECT_EQ(answerer.Title(), "Quelvo Player");
+  EXPECT_THAT(answerer.Texts(), testing::Contains("¿Estás seguro de que deseas cerrar la aplicación?"));
+  EXPECT_TRUE(form.Form.IsShowing());
 }
 
 // A colour as the screen's pixels give it (0xRRGGBB).

@@ -1,5 +1,7 @@
+#include "platform/event_loop.h"
 #include "program_under_test.h"
 #include "site_paths.h"
+#include "update_check_events.h"
 
 #include <gtk/gtk.h>
 
@@ -189,8 +191,11 @@ void PrintTo(const CommandCase& commandCase, std::ostream* out) { *out << comman
 
 class DownloadListCommands : public testing::TestWithParam<CommandCase> {};
 
-// As a click on the item of the open menu does.
-void Choose(const platform::MenuItem& item) { gtk_menu_item_activate(GTK_MENU_ITEM(item.Widget())); }
+// As a click on the item of the open menu does; the command it posts then runs from the loop.
+void Choose(const platform::MenuItem& item) {
+  gtk_menu_item_activate(GTK_MENU_ITEM(item.Widget()));
+  platform::ProcessPendingEvents();
+}
 
 TEST_P(DownloadListCommands, OpenAndCloseTheListOnlyOnlineWithTheHostShown) {
   const CommandCase& c = GetParam();
@@ -203,6 +208,9 @@ TEST_P(DownloadListCommands, OpenAndCloseTheListOnlyOnlineWithTheHostShown) {
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowser1.Initialized(); }));
   }
 
+  // The commands' own probes alone: the window's activation and the page's title are left out.
+  LeaveOutTheUpdateCheck(form);
+  form.WVBrowser1.OnDocumentTitleChanged = nullptr;
   program.SetOnline(c.onlineAtClick);
   const unsigned probesBefore = program.Site().ProbeConnectionCount();
   Choose(form.MenuHistorial);

@@ -7,15 +7,34 @@
 
 #include <cstdio>
 
-// On Wayland the menu is closed here, in the event loop, once the reader is done with it.
-MenuReader::MenuReader()
-    : onWayland_(synthesized_input::OnWayland()),
+namespace {
+
+const char* ChoiceName(MenuChoice how) {
+  switch (how) {
+    case MenuChoice::Action: return "action";
+    case MenuChoice::Pointer: return "pointer";
+    case MenuChoice::Keyboard: break;
+  }
+  return "keyboard";
+}
+
+}  // namespace
+
+MenuReader::MenuReader() : MenuReader("", MenuChoice::Action) {}
+
+// On Wayland a menu only read is closed here, in the event loop, once the reader is done with it.
+MenuReader::MenuReader(const std::string& item, MenuChoice how)
+    : closesInLoop_(synthesized_input::OnWayland() && item.empty()),
       reading_(
           PythonToolCommand(QUELVO_READ_MENU_SCRIPT,
-                            (onWayland_ ? "--leave-open " : "") + std::to_string(getpid()) + " 30"),
+                            (closesInLoop_ ? "--leave-open " : "") +
+                                (item.empty() ? "" : "--choose '" + item + "' " + ChoiceName(how) + " ") +
+                                std::to_string(getpid()) + " 30"),
           [this](const std::string& line) {
             log_ += line + "\n";
-            if (line.rfind("menu:", 0) == 0)
+            if (line == "chosen")
+              chosen_ = true;
+            else if (line.rfind("menu:", 0) == 0)
               std::sscanf(line.c_str() + 5, "%d,%d,%d,%d", &left_, &top_, &width_, &height_);
             else if (line == "-")
               items_.push_back(line);
@@ -24,7 +43,7 @@ MenuReader::MenuReader()
           },
           [this](bool read) {
             // An idle source, not g_main_context_invoke: that may run the call right here, off the event loop.
-            if (onWayland_ && read)
+            if (closesInLoop_ && read)
               closing_ = g_idle_add(+[](gpointer data) -> gboolean {
                 auto* self = static_cast<MenuReader*>(data);
                 self->closing_ = 0;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/gtk/glib_handles.h"
+
+#include <functional>
+#include <list>
+
+namespace platform::gtk {
+
+// Calls posted to the window's own loop, as the desktop posts a command: each runs once, from the
+// loop, after the dispatch that posted it has returned, in the order posted. A call still waiting
+// when its owner goes away never runs.
+class PostedCalls {
+ public:
+  PostedCalls() = default;
+  PostedCalls(const PostedCalls&) = delete;
+  PostedCalls& operator=(const PostedCalls&) = delete;
+
+  void Post(std::function<void()> call);
+
+ private:
+  struct Pending {
+    std::function<void()> call;
+    SourceId source;
+  };
+  std::list<Pending> pending_;
+};
+
+}  // namespace platform::gtk
