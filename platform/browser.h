@@ -145,6 +145,7 @@ class Browser {
   void ConnectResponsePolicy();
   void ConnectPageDownloads();
   void ConnectAcceleratorKeys();
+  void ConnectPageFullScreen();
   void WebProcessEnded();
   void ReloadPage();
   NativeWidget* ViewWidget() const;

@@ -113,6 +113,7 @@ void Browser::FinishCreation() {
   ConnectPageGuards();
   ConnectResponsePolicy();
   ConnectAcceleratorKeys();
+  ConnectPageFullScreen();
 
   if (OnAfterCreated) OnAfterCreated();
   if (!DefaultURL.empty()) LoadDefaultPage();
