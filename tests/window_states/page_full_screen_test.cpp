@@ -50,8 +50,7 @@ const std::vector<Step>& Steps() {
       {"Escape in the page leaves both", [](auto& w) { TypeInPage(w, kEscape); }, Window::Normal, false},
       {"the page's full screen first", [](auto& w) { TypeInPage(w, kP); }, Window::Normal, true},
       {"then the program's", ClickMaximizeButton, Window::FullScreen, true},
-      {"Escape in the page leaves both again", [](auto& w) { TypeInPage(w, kEscape); },
-       Window::Normal, false},
+      {"Escape in the page leaves both again", [](auto& w) { TypeInPage(w, kEscape); }, Window::Normal, false},
       {"the page's full screen once more", [](auto& w) { TypeInPage(w, kP); }, Window::Normal, true},
       {"the page's own control in the normal window", PageLeavesByItsOwnControl, Window::Normal, false},
   };
