@@ -69,7 +69,8 @@ void AskWindowManagerToRemove(GtkWidget* window, const char* state, const char* 
   event.xclient.format = 32;
   event.xclient.data.l[0] = 0;  // remove
   event.xclient.data.l[1] = static_cast<long>(XInternAtom(display.get(), state, False));
-  if (secondState != nullptr) event.xclient.data.l[2] = static_cast<long>(XInternAtom(display.get(), secondState, False));
+  if (secondState != nullptr)
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display.get(), secondState, False));
   event.xclient.data.l[3] = 2;  // on behalf of the user, by a pager or a desktop tool
   ASSERT_NE(XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
                        SubstructureRedirectMask | SubstructureNotifyMask, &event),
