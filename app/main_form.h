@@ -159,6 +159,7 @@ class TMainForm {
 
   void EnterFullScreen();
   void LeaveFullScreen();
+  void ShowNormalWindow();
 
   void ReportInitializationError(const std::string& aErrorMessage);
   void ShowUpdateResult();

@@ -148,6 +148,7 @@ class Browser {
   void ConnectResponsePolicy();
   void ConnectPageDownloads();
   void ConnectAcceleratorKeys();
+  void ConnectPageFullScreen();
   void WebProcessEnded();
   void ReloadPage();
   NativeWidget* ViewWidget() const;

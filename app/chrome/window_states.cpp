@@ -47,10 +47,14 @@ void TMainForm::EnterFullScreen() {
   SetRoundedCorners(Form, false);
 }
 
-// Every way out of full screen puts the host back below the title bar; left at the top, it would
-// cover the title bar's lower part and take the clicks meant for its buttons.
 void TMainForm::LeaveFullScreen() {
   Form.SetWindowState(platform::wsNormal);
+  ShowNormalWindow();
+}
+
+// Every way out of full screen puts the host back below the title bar; left at the top, it would
+// cover the title bar's lower part and take the clicks meant for its buttons.
+void TMainForm::ShowNormalWindow() {
   SetRoundedCorners(Form, true);
   PanelCaption.SetVisible(true);
   WVWindowParent1.SetTop(kTitleBarHeight);
@@ -76,10 +80,18 @@ void TMainForm::FormKeyDown(std::uint16_t Key) {
   FocusBrowser();
 }
 
+// The states the window system reports on its own: full screen or maximised by the window manager,
+// or the window taken out of it again (a desktop key, a dock, another program), which ends as the
+// program's own way out does, without a notice.
 void TMainForm::FormWindowStateChange() {
-  if (Form.WindowState() != platform::wsMaximized) return;
-  WVWindowParent1.SetTop(kHostMargin);
-  WVWindowParent1.SetHeight(Form.Height() - 2 * kHostMargin);
+  switch (Form.WindowState()) {
+    case platform::wsMaximized:
+      WVWindowParent1.SetTop(kHostMargin);
+      WVWindowParent1.SetHeight(Form.Height() - 2 * kHostMargin);
+      break;
+    case platform::wsNormal: ShowNormalWindow(); break;
+    default: break;
+  }
 }
 
 // Presses and releases alike: the tests of the window state make a release harmless. F11 in the

@@ -118,6 +118,7 @@ void Browser::FinishCreation() {
   ConnectPageGuards();
   ConnectResponsePolicy();
   ConnectAcceleratorKeys();
+  ConnectPageFullScreen();
 
   if (OnAfterCreated) OnAfterCreated();
   if (!DefaultURL.empty()) LoadDefaultPage();

@@ -20,10 +20,17 @@ addEventListener('contextmenu', () => note('contextmenu'));
 addEventListener('wheel', e => note('wheel' + (e.ctrlKey ? ' ctrl' : '')), {passive: true});
 addEventListener('focus', () => note('focus'));
 visualViewport.addEventListener('resize', () => note('scale ' + visualViewport.scale));
+// P asks for the player's full screen, as a video player's full-screen button does.
+addEventListener('keydown', e => {
+  if (e.key !== 'p') return;
+  document.getElementById('player').requestFullscreen().catch(error => note('fullscreen refused ' + error.name));
+});
+document.addEventListener('fullscreenchange', () => note('fullscreen ' + (document.fullscreenElement ? 'on' : 'off')));
 new MutationObserver(() => note('filter ' + document.documentElement.style.filter))
   .observe(document.documentElement, {attributes: true, attributeFilter: ['style']});
 </script></head>
-<body style="height: 3000px"><p>Página de prueba</p></body></html>
+<body style="height: 3000px"><p>Página de prueba</p>
+<div id="player" style="width: 320px; height: 180px; background: #333"></div></body></html>
 )";
 
 }  // namespace

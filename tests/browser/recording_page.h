@@ -9,7 +9,8 @@
 
 // The web application replaced by a page that writes what reaches it into its title, entry
 // after entry: "keydown F1 trusted", "keyup a trusted ctrl", "contextmenu", "wheel ctrl",
-// "focus", "scale 2", "filter none". Its script offers forget() to start a new record.
+// "focus", "scale 2", "filter none", "fullscreen on". The key P puts its player (a 320 × 180 box)
+// in the page's own full screen. Its script offers forget() to start a new record.
 class RecordingPage {
  public:
   static constexpr char kEmptyTitle[] = "listo";

@@ -1,25 +1,21 @@
 #include "desktop_pointer.h"
 #include "synthesized_input.h"
 #include "notification_server.h"
-#include "recording_page.h"
 #include "toplevel_windows.h"
 #include "window_look.h"
-
-#include "platform/keyboard.h"
+#include "window_under_test.h"
 
 #include <gtk/gtk.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-using platform::KeyPress;
 using testing::Contains;
 using testing::StartsWith;
 
@@ -29,79 +25,7 @@ constexpr std::uint8_t kF11 = 0x7A;
 constexpr std::uint8_t kShift = 0x10;
 constexpr std::uint8_t kCtrl = 0x11;
 constexpr std::uint8_t kAlt = 0x12;
-constexpr std::uint8_t kNoModifier = 0;
-
-MainFormSettings ShortPauses() {
-  MainFormSettings settings = ProgramUnderTest::kShortPauses;
-  settings.FullScreenNoticePauseMilliseconds = 20;
-  // Alt+F4 only arms the exit timer here: it must not fire during the test.
-  settings.TimerExitAppInterval = 600000;
-  return settings;
-}
-
-// The window under test with the page loaded, counting the runs of its state-change handler.
-class WindowUnderTest {
- public:
-  WindowUnderTest()
-      : page_(ShortPauses(), [this](TMainForm& form) {
-          form.Form.OnWindowStateChange = [this, &form] {
-            ++stateChanges_;
-            form.FormWindowStateChange();
-          };
-        }) {}
-
-  RecordingPage& Page() { return page_; }
-  TMainForm& Form() { return page_.Form(); }
-  unsigned StateChanges() const { return stateChanges_; }
-
-  // Keys typed into the page, which has the keyboard; returns once the page has seen them all.
-  void TypeInPage(std::uint8_t modifier, std::uint8_t key) {
-    ASSERT_TRUE(ForgetKeys());
-    Form().WVWindowParent1.SetFocus();
-    std::vector<KeyPress> keys;
-    if (modifier != kNoModifier) keys.push_back({modifier, true});
-    keys.insert(keys.end(), {{key, true}, {key, false}});
-    if (modifier != kNoModifier) keys.push_back({modifier, false});
-    keys.insert(keys.end(), {{0x58, true}, {0x58, false}});  // x: the end of the typing
-    platform::SendKeyPresses(Form().WVWindowParent1, keys);
-    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return std::ranges::count(page_.Seen(), "keyup x trusted") == 1; }))
-        << testing::PrintToString(page_.Seen());
-  }
-
-  // Keys typed on the window's own controls (nothing in the window has the focus) through the
-  // real keyboard; returns once the window's key handler has given the page the focus.
-  void TypeOnOwnControls(const std::string& keys) {
-    GtkWindow* window = GTK_WINDOW(Form().Form.Window());
-    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); })) << "not the active window";
-    gtk_window_set_focus(window, nullptr);
-    ASSERT_TRUE(desktop::TypeKeys(keys));
-    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
-      GtkWidget* focus = gtk_window_get_focus(window);
-      return focus != nullptr && gtk_widget_is_ancestor(focus, Form().WVWindowParent1.Widget());
-    })) << "the focus did not return to the page after " << keys;
-  }
-
-  void ClickMaximizeButton() {
-    const desktop::Rect button = desktop::OnScreen(Form().LabelMaximize);
-    desktop::MoveMouse(button.CenterX(), button.CenterY());
-    desktop::Click();
-  }
-
- private:
-  // Empties the page's record and marks the new start in it. Late notes of the page (a key
-  // released after the keyboard moved in, the viewport settling) may come either side.
-  bool ForgetKeys() {
-    Form().WVBrowser1.ExecuteScript("forget(); note('forgotten');");
-    return ProgramUnderTest::RunUntil([&] {
-      const auto seen = page_.Seen();
-      return std::ranges::count(seen, "forgotten") == 1 &&
-             std::ranges::none_of(seen, [](const std::string& entry) { return entry.starts_with("keydown"); });
-    });
-  }
-
-  unsigned stateChanges_ = 0;
-  RecordingPage page_;
-};
+constexpr std::uint8_t kNoModifier = WindowUnderTest::kNoModifier;
 
 enum class Then { Normal, FullScreen };
 

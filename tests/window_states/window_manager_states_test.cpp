@@ -9,6 +9,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names above.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
 namespace {
 
 MainFormSettings ShortPauses() {
@@ -47,6 +55,72 @@ TEST(WindowManagerStates, MaximizedByTheWindowManagerMovesOnlyTheHost) {
   desktop::Click();
   EXPECT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
   EXPECT_EQ(stateChanges, 1u);
+}
+
+// Asks the window manager, from a connection of its own as a dock or another program would, to
+// take the window out of the given states (EWMH _NET_WM_STATE, sent to the root window).
+void AskWindowManagerToRemove(GtkWidget* window, const char* state, const char* secondState = nullptr) {
+  std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(nullptr), &XCloseDisplay);
+  ASSERT_NE(display, nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gdk_x11_window_get_xid(gtk_widget_get_window(window));
+  event.xclient.message_type = XInternAtom(display.get(), "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 0;  // remove
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display.get(), state, False));
+  if (secondState != nullptr)
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display.get(), secondState, False));
+  event.xclient.data.l[3] = 2;  // on behalf of the user, by a pager or a desktop tool
+  ASSERT_NE(XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &event),
+            0);
+  XFlush(display.get());
+}
+
+struct WayOut {
+  const char* name;
+  std::function<void(TMainForm&)> enter;
+  std::function<void(TMainForm&)> leave;
+};
+
+// The window manager taking the window out of full screen, or out of its own maximised state,
+// ends as the program's own way out does: the title bar back, the corners rounded and the host
+// below the title bar. The program's own full screen goes on working afterwards.
+TEST(WindowManagerRequests, LeavingFullScreenGivesBackTheNormalWindow) {
+  ProgramUnderTest program;
+  program.SetOnline(true);
+  program.StartLoader();
+  TMainForm& form = program.CreateMainForm(ShortPauses());
+  form.Form.Show();
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  GtkWidget* window = form.Form.Window();
+
+  const std::vector<WayOut> waysOut{
+      {"the program's full screen left by the window manager", [](TMainForm& f) { f.LabelMaximizeClick(); },
+       [&](TMainForm&) { AskWindowManagerToRemove(window, "_NET_WM_STATE_FULLSCREEN"); }},
+      {"maximised and restored by the window manager",
+       [&](TMainForm&) { gtk_window_maximize(GTK_WINDOW(window)); },
+       [&](TMainForm&) {
+         AskWindowManagerToRemove(window, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+       }},
+  };
+  for (const WayOut& way : waysOut) {
+    SCOPED_TRACE(way.name);
+    way.enter(form);
+    // The host has moved up on the screen, not only been told to.
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
+      const WindowLook look = LookOf(form);
+      return look.state == platform::wsMaximized && look.hostTop == 10 && look.hostHeight == look.height - 20;
+    })) << testing::PrintToString(LookOf(form));
+    way.leave(form);
+    EXPECT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+
+    form.LabelMaximizeClick();
+    EXPECT_TRUE(WaitForLook(form, FullScreenLook(form))) << testing::PrintToString(LookOf(form));
+    form.LabelMaximizeClick();
+    EXPECT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  }
 }
 
 // On the offline notice Escape in full screen only leaves full screen; F11 enters it as online.

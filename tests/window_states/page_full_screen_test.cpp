@@ -1,0 +1,105 @@
+#include "desktop_pointer.h"
+#include "window_look.h"
+#include "window_under_test.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kP = 0x50;
+
+enum class Window { Normal, FullScreen };
+
+struct Step {
+  const char* name;
+  std::function<void(WindowUnderTest&)> act;
+  Window window;
+  bool pageInFullScreen;
+};
+
+void TypeInPage(WindowUnderTest& window, std::uint8_t key) { window.TypeInPage(WindowUnderTest::kNoModifier, key); }
+
+void PageLeavesByItsOwnControl(WindowUnderTest& window) {
+  ASSERT_TRUE(window.Page().Forget());
+  window.Form().WVBrowser1.ExecuteScript("document.exitFullscreen();");
+}
+
+void ClickMaximizeButton(WindowUnderTest& window) {
+  ASSERT_TRUE(window.Page().Forget());
+  window.ClickMaximizeButton();
+}
+
+// The page's own full screen with the window in either state, entered and left in both orders;
+// each step starts where the one before left the window and the page.
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps{
+      {"the page's full screen in the normal window", [](auto& w) { TypeInPage(w, kP); }, Window::Normal, true},
+      {"Escape in the page leaves the page's full screen", [](auto& w) { TypeInPage(w, kEscape); }, Window::Normal,
+       false},
+      {"the program's full screen", ClickMaximizeButton, Window::FullScreen, false},
+      {"the page's full screen within the program's", [](auto& w) { TypeInPage(w, kP); }, Window::FullScreen, true},
+      {"the page's own control leaves only the page's", PageLeavesByItsOwnControl, Window::FullScreen, false},
+      {"the page's full screen again", [](auto& w) { TypeInPage(w, kP); }, Window::FullScreen, true},
+      {"Escape in the page leaves both", [](auto& w) { TypeInPage(w, kEscape); }, Window::Normal, false},
+      {"the page's full screen first", [](auto& w) { TypeInPage(w, kP); }, Window::Normal, true},
+      {"then the program's", ClickMaximizeButton, Window::FullScreen, true},
+      {"Escape in the page leaves both again", [](auto& w) { TypeInPage(w, kEscape); }, Window::Normal, false},
+      {"the page's full screen once more", [](auto& w) { TypeInPage(w, kP); }, Window::Normal, true},
+      {"the page's own control in the normal window", PageLeavesByItsOwnControl, Window::Normal, false},
+  };
+  return steps;
+}
+
+// What the page says of itself: "on WxH" in its full screen, with the size of its element in full
+// screen; "off" outside.
+std::string PageSays(WindowUnderTest& window) {
+  if (!window.Page().Forget()) return "no answer";
+  return window.Page().Ask(
+      "document.fullscreenElement ? 'on ' + Math.round(document.fullscreenElement.getBoundingClientRect().width) + "
+      "'x' + Math.round(document.fullscreenElement.getBoundingClientRect().height) : 'off'");
+}
+
+std::string HostFilled(WindowUnderTest& window) {
+  const desktop::Rect host = desktop::InWindow(window.Form().WVWindowParent1);
+  return "on " + std::to_string(host.width) + "x" + std::to_string(host.height);
+}
+
+// A page's own full screen fills the browser's host, whatever the window's state: the window
+// keeps its size, state, title bar and corners, the program's state-change handler does not run,
+// and the page reads itself as in full screen until Escape or its own control takes it out.
+TEST(PageFullScreen, FillsTheHostAndLeavesTheWindowAlone) {
+  WindowUnderTest window;
+  TMainForm& form = window.Form();
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  const WindowLook full = FullScreenLook(form);
+
+  for (const Step& step : Steps()) {
+    SCOPED_TRACE(step.name);
+    const WindowLook before = LookOf(form);
+    const unsigned changesBefore = window.StateChanges();
+    const bool pageBefore = PageSays(window) != "off";
+    step.act(window);
+    if (pageBefore != step.pageInFullScreen) {
+      const std::string note = step.pageInFullScreen ? "fullscreen on" : "fullscreen off";
+      ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return std::ranges::count(window.Page().Seen(), note) > 0; }))
+          << testing::PrintToString(window.Page().Seen());
+    }
+    const WindowLook expected = step.window == Window::FullScreen ? full : NormalLook();
+    EXPECT_TRUE(WaitForLook(form, expected)) << testing::PrintToString(LookOf(form));
+    const std::string pageExpected = step.pageInFullScreen ? HostFilled(window) : "off";
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return PageSays(window) == pageExpected; }))
+        << "the page says " << PageSays(window) << ", not " << pageExpected;
+    EXPECT_EQ(LookOf(form), expected);
+    const bool entered = before.state == platform::wsNormal && expected.state == platform::wsMaximized;
+    EXPECT_EQ(window.StateChanges(), changesBefore + (entered ? 1 : 0)) << "runs of the state-change handler";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "recording_page.h"
+
+#include <cstdint>
+#include <string>
+
+// The main window with the page loaded, short pauses, counting the runs of its state-change handler.
+class WindowUnderTest {
+ public:
+  static constexpr std::uint8_t kNoModifier = 0;
+
+  WindowUnderTest();
+
+  RecordingPage& Page() { return page_; }
+  TMainForm& Form() { return page_.Form(); }
+  unsigned StateChanges() const { return stateChanges_; }
+
+  // Keys typed into the page, which has the keyboard; returns once the page has seen them all.
+  void TypeInPage(std::uint8_t modifier, std::uint8_t key);
+  // Keys typed on the window's own controls (nothing in the window has the focus) through the
+  // real keyboard; returns once the window's key handler has given the page the focus.
+  void TypeOnOwnControls(const std::string& keys);
+  void ClickMaximizeButton();
+
+ private:
+  // Empties the page's record and marks the new start in it.
+  bool ForgetKeys();
+
+  unsigned stateChanges_ = 0;
+  RecordingPage page_;
+};
