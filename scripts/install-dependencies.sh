@@ -21,6 +21,8 @@ packages=(
   libgdk-pixbuf2.0-bin appstream
   # the minimise glyph (U+23AF) of the title bar
   fonts-symbola
+  # the browser engine's sandbox of the pages: its launcher and its filtering D-Bus proxy
+  bubblewrap xdg-dbus-proxy
 )
 
 missing=()

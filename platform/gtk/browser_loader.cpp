@@ -1,6 +1,7 @@
 #include "platform/browser_loader.h"
 
 #include "platform/gtk/browser_environment.h"
+#include "platform/gtk/browser_sandbox.h"
 
 #include <glib/gstdio.h>
 
@@ -70,6 +71,7 @@ std::unique_ptr<BrowserLoader::Environment> BrowserLoader::CreateEnvironment() {
     Fail("No se pudo iniciar el navegador integrado: el motor del navegador no está disponible.");
     return nullptr;
   }
+  gtk::RunPagesInTheSandbox(environment->context.get());
   webkit_website_data_manager_set_tls_errors_policy(environment->dataManager.get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
 
   if (!trustedCertificatePem_.empty()) {

@@ -3,13 +3,22 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-std::vector<pid_t> WebProcessesOfThisProgram() {
-  std::vector<pid_t> found;
+namespace {
+
+struct Process {
+  pid_t pid;
+  pid_t parent;
+  std::string command;
+};
+
+std::vector<Process> RunningProcesses() {
+  std::vector<Process> running;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
@@ -21,12 +30,28 @@ std::vector<pid_t> WebProcessesOfThisProgram() {
     const auto open = stat.find('(');
     const auto close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
-    const std::string command = stat.substr(open + 1, close - open - 1);
     std::istringstream rest(stat.substr(close + 1));
     char state = 0;
     pid_t parent = 0;
     rest >> state >> parent;
-    if (parent == getpid() && command.starts_with("WebKitWebProces")) found.push_back(std::stoi(name));
+    if (state != 'Z') running.push_back({std::stoi(name), parent, stat.substr(open + 1, close - open - 1)});
+  }
+  return running;
+}
+
+}  // namespace
+
+std::vector<pid_t> WebProcessesOfThisProgram() {
+  // Started by the engine directly, or inside its sandbox by the launcher (two levels deep).
+  const std::vector<Process> running = RunningProcesses();
+  std::vector<pid_t> descendants{getpid()};
+  std::vector<pid_t> found;
+  for (std::size_t next = 0; next < descendants.size(); ++next) {
+    for (const Process& process : running) {
+      if (process.parent != descendants[next]) continue;
+      descendants.push_back(process.pid);
+      if (process.command == "WebKitWebProces") found.push_back(process.pid);
+    }
   }
   return found;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-// The engine's web processes started by this (test) process.
+// The engine's web processes started by this (test) process, directly or through the sandbox.
 std::vector<pid_t> WebProcessesOfThisProgram();
 
 // Ends them as a crash would (SIGKILL); answers how many there were.

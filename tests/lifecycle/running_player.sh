@@ -2,7 +2,9 @@
 # arguments: PLAYER SITE CERTIFICATE_FOLDER HTTPS_PORT PROBE_PORT ANSWER_DIALOG. Starts the
 # bundled site and the player, waits for the player's page and sets player_pid, window, work
 # (a folder of the script's own, with the logs) and profile (the folder beside the player);
-# everything still running at the script's end is stopped.
+# everything still running at the script's end is stopped. A script that sets the array
+# start_player_with before sourcing has the player started through that command.
+start_player_with=("${start_player_with[@]}")
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5 answer_dialog=$6
 work=$(mktemp -d)
 profile="$(dirname "$(realpath "$player")")/CustomCache"
@@ -15,7 +17,7 @@ trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/../startup/demo_site.sh"
 start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
-"$player" >"$work/player.log" 2>&1 &
+"${start_player_with[@]}" "$player" >"$work/player.log" 2>&1 &
 player_pid=$!
 window=$(page_window "$player_pid")
 
@@ -34,6 +36,14 @@ descendants() {
   for child in $(pgrep -P "$1" || true); do
     echo "$child"
     descendants "$child"
+  done
+}
+
+# Those of the player's descendants whose process name is $1, one pid a line.
+descendants_named() {
+  local pid
+  for pid in $(descendants "$player_pid"); do
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null || true)" = "$1" ]; then echo "$pid"; fi
   done
 }
 
