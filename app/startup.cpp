@@ -7,6 +7,7 @@
 #include "app/net/check_internet_connection.h"
 #include "app/version/read_version_value.h"
 #include "platform/application.h"
+#include "platform/browser_loader.h"
 #include "platform/dialogs.h"
 
 void TMainForm::FormCreate() {
@@ -28,7 +29,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormShow() {
   DeleteCacheFolder();
-  platform::Sleep(settings_.ShowPauseMilliseconds);
+  platform::SleepWhileTheEngineStarts(loader_, settings_.ShowPauseMilliseconds);
   if (!CheckInternetConnection()) return;
 
   if (loader_.InitializationError())

@@ -6,10 +6,15 @@
 
 namespace platform {
 
+namespace gtk {
+class HandlerDelivery;
+}
+
 // Prepares the browser engine: one shared environment (web context and profile) for every
 // browser of the program, its data and cache kept in the user data folder. Start() does the
 // whole set-up, so a failure is known when it returns; readiness is announced later, through
-// the event loop, never inside Start().
+// the event loop, never inside Start(), and in its turn among the program's handlers. The engine's
+// processes start when the first browser needs them, or earlier during SleepWhileTheEngineStarts.
 class BrowserLoader {
  public:
   explicit BrowserLoader(std::string userDataFolder);
@@ -37,6 +42,9 @@ class BrowserLoader {
   struct Environment;
   Environment* SharedEnvironment() const { return ready_ ? environment_.get() : nullptr; }
 
+  // Starts the engine's web and network processes for the browsers to come, if it has not yet.
+  void StartEngineProcesses();
+
  private:
   bool MakeUserDataFolder();
   std::unique_ptr<Environment> CreateEnvironment();
@@ -51,6 +59,14 @@ class BrowserLoader {
   std::unique_ptr<Environment> environment_;
   bool ready_ = false;
   unsigned pendingReady_ = 0;
+  std::unique_ptr<gtk::HandlerDelivery> delivery_;
 };
+
+// The pause of a window about to show: for `milliseconds` the GUI thread runs none of the
+// program's handlers — no timer tick, no input, no browser event, no readiness of the loader, no
+// dialog — and no window of the program changes, while the engine that `loader` prepared starts
+// its processes, which get their start-up messages through the event loop. What fell due meanwhile
+// runs after the pause, in its order.
+void SleepWhileTheEngineStarts(BrowserLoader& loader, unsigned milliseconds);
 
 }  // namespace platform

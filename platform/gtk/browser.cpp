@@ -62,11 +62,16 @@ void Browser::FinishCreation() {
 
   // A related view shares its sibling's settings, and with them the rendering chosen for the display.
   WebKitWebView* webView = nullptr;
-  if (processSibling_ != nullptr && processSibling_->view_)
+  if (processSibling_ != nullptr && processSibling_->view_) {
     webView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(processSibling_->view_->webView.get()));
-  else
+  } else if (environment->startingPage) {
+    // The engine's processes were started for the browsers to come: the first one takes them over.
+    webView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(environment->startingPage.get()));
+    environment->startingPage.reset();
+  } else {
     webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment->context.get(), "settings",
                                            gtk::SettingsForDisplay(gtk_widget_get_display(host)).get(), nullptr));
+  }
   view_ = std::make_unique<View>(webView);
   view_->owner = this;
 

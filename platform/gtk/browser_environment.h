@@ -15,6 +15,9 @@ struct BrowserLoader::Environment {
   gtk::GObjectPtr<WebKitWebsiteDataManager> dataManager;
   gtk::GObjectPtr<WebKitWebContext> context;
   std::unique_ptr<gtk::Downloads> downloads;
+  // A page that is never shown, made only to start the engine's processes before the first
+  // browser: the first browser is made related to it, and so takes over its web process.
+  gtk::GObjectPtr<WebKitWebView> startingPage;
 };
 
 }  // namespace platform

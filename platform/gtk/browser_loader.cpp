@@ -2,6 +2,7 @@
 
 #include "platform/gtk/browser_environment.h"
 #include "platform/gtk/browser_sandbox.h"
+#include "platform/gtk/handler_hold.h"
 
 #include <glib/gstdio.h>
 
@@ -10,7 +11,8 @@
 
 namespace platform {
 
-BrowserLoader::BrowserLoader(std::string userDataFolder) : userDataFolder_(std::move(userDataFolder)) {}
+BrowserLoader::BrowserLoader(std::string userDataFolder)
+    : userDataFolder_(std::move(userDataFolder)), delivery_(std::make_unique<gtk::HandlerDelivery>()) {}
 
 BrowserLoader::~BrowserLoader() {
   if (pendingReady_ != 0) g_source_remove(pendingReady_);
@@ -39,7 +41,7 @@ void BrowserLoader::Start() {
       +[](gpointer data) -> gboolean {
         auto* self = static_cast<BrowserLoader*>(data);
         self->pendingReady_ = 0;
-        self->ready_ = true;
+        self->delivery_->Deliver([self] { self->ready_ = true; });
         return G_SOURCE_REMOVE;
       },
       this, nullptr);

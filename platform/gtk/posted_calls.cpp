@@ -6,11 +6,11 @@ namespace platform::gtk {
 
 void PostedCalls::Post(std::function<void()> call) {
   struct Link {
-    std::list<Pending>* pending;
+    PostedCalls* owner;
     std::list<Pending>::iterator at;
   };
   pending_.push_back(Pending{std::move(call), SourceId()});
-  auto* link = new Link{&pending_, std::prev(pending_.end())};
+  auto* link = new Link{this, std::prev(pending_.end())};
   // Idle priority: the window system's events already queued, and the redrawing they cause (the
   // menu going away), come first.
   link->at->source = SourceId(g_idle_add_full(
@@ -18,10 +18,10 @@ void PostedCalls::Post(std::function<void()> call) {
       +[](gpointer data) -> gboolean {
         auto* link = static_cast<Link*>(data);
         // Taken out first: the call may do away with the owner.
-        const std::function<void()> call = std::move(link->at->call);
+        std::function<void()> call = std::move(link->at->call);
         link->at->source.Release();
-        link->pending->erase(link->at);
-        if (call) call();
+        link->owner->pending_.erase(link->at);
+        if (call) link->owner->delivery_.Deliver(std::move(call));
         return G_SOURCE_REMOVE;
       },
       link, +[](gpointer data) { delete static_cast<Link*>(data); }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/handler_hold.h"
 
 #include <functional>
 #include <list>
@@ -8,8 +9,8 @@
 namespace platform::gtk {
 
 // Calls posted to the window's own loop, as the desktop posts a command: each runs once, from the
-// loop, after the dispatch that posted it has returned, in the order posted. A call still waiting
-// when its owner goes away never runs.
+// loop, after the dispatch that posted it has returned, in the order posted, and in its turn among
+// the program's handlers while they are held. A call still waiting when its owner goes away never runs.
 class PostedCalls {
  public:
   PostedCalls() = default;
@@ -24,6 +25,7 @@ class PostedCalls {
     SourceId source;
   };
   std::list<Pending> pending_;
+  HandlerDelivery delivery_;
 };
 
 }  // namespace platform::gtk

@@ -41,7 +41,7 @@ std::vector<Process> RunningProcesses() {
 
 }  // namespace
 
-std::vector<pid_t> WebProcessesOfThisProgram() {
+std::vector<pid_t> EngineProcessesOfThisProgram(std::string_view name) {
   // Started by the engine directly, or inside its sandbox by the launcher (two levels deep).
   const std::vector<Process> running = RunningProcesses();
   std::vector<pid_t> descendants{getpid()};
@@ -50,11 +50,13 @@ std::vector<pid_t> WebProcessesOfThisProgram() {
     for (const Process& process : running) {
       if (process.parent != descendants[next]) continue;
       descendants.push_back(process.pid);
-      if (process.command == "WebKitWebProces") found.push_back(process.pid);
+      if (process.command == name) found.push_back(process.pid);
     }
   }
   return found;
 }
+
+std::vector<pid_t> WebProcessesOfThisProgram() { return EngineProcessesOfThisProgram("WebKitWebProces"); }
 
 unsigned KillWebProcesses() {
   unsigned killed = 0;
