@@ -98,7 +98,7 @@ class TMainForm {
   void FormActivate();
   void TimerActualizacionTimer();
   void BuscarActualizacionClick();
-  void WVBrowserActualizacionNavigationCompleted();
+  void WVBrowserActualizacionNavigationCompleted(const platform::NavigationCompletedEventArgs* aArgs);
   void WVBrowserActualizacionExecuteScriptCompleted(std::int32_t aErrorCode, const std::string& aResultObjectAsJson);
   void WVBrowserActualizacionDocumentTitleChanged();
 

@@ -38,6 +38,15 @@ struct AcceleratorKeyPressedEventArgs {
   bool KeyDown = true;  // false: the key going up
 };
 
+// How a navigation ended. A failed one shows the error page afterwards, which is part of that
+// navigation: its end is the navigation's end.
+struct NavigationCompletedEventArgs {
+  bool IsSuccess = true;
+  // Why it failed, as the engine or the browser says it (Spanish where the browser refused the
+  // answer itself); empty on success.
+  std::string ErrorText;
+};
+
 // An embedded web browser living in a host control of a form, created on the loader's shared
 // environment. Until it has been created every operation on it does nothing.
 // A page's request for a new window opens an http(s) address in the user's default browser and
@@ -131,9 +140,11 @@ class Browser {
   // Every key press and release that reaches the page. The page still gets the key: the event
   // cannot take it away.
   std::function<void(const AcceleratorKeyPressedEventArgs* aArgs)> OnAcceleratorKeyPressed;
-  // The end of every load, successful or failed (a failed one shows the error page afterwards,
-  // which ends as a load of its own).
-  std::function<void()> OnNavigationCompleted;
+  // The end of every navigation, once, successful or failed. A failed one ends once its error
+  // page has loaded, so that a script then runs in that page (whose title may change a moment
+  // later); a navigation replaced by another one, or turned into a download, ends failed without
+  // an error page.
+  std::function<void(const NavigationCompletedEventArgs* aArgs)> OnNavigationCompleted;
   // A script run by ExecuteScript has ended: errorCode 0 and its result as JSON text ("null" for
   // undefined), or a non-zero error code when the script failed.
   std::function<void(std::int32_t errorCode, const std::string& resultJson)> OnExecuteScriptCompleted;
@@ -144,6 +155,8 @@ class Browser {
   void FinishCreation();
   void LoadDefaultPage();
   void EndWaitForSibling(bool loadDefaultPage);
+  void ConnectNavigation();
+  void ShowErrorPage(const char* failingUri, std::string reason);
   void ConnectPageGuards();
   void ConnectResponsePolicy();
   void ConnectPageDownloads();

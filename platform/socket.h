@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -22,8 +23,10 @@ class StreamSocket {
 
   bool IsValid() const { return handle_ != -1; }
 
-  // A blocking connect with no time-out of ours: returns the system call's result (0 on success).
-  int Connect(const SocketAddressIPv4& address) const;
+  // Connects, blocking the calling thread until the connection is made or refused, or until
+  // `limit` has passed without an answer (the packets dropped on their way): 0 once connected,
+  // -1 otherwise.
+  int Connect(const SocketAddressIPv4& address, std::chrono::milliseconds limit) const;
 
  private:
   explicit StreamSocket(std::int32_t handle) : handle_(handle) {}

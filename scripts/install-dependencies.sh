@@ -15,6 +15,8 @@ packages=(
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 fonts-dejavu-core
   # the Wayland desktop of the tests
   weston
+  # the probe's tests drop its packets in a network namespace of their own
+  iproute2 nftables
   # desktop entries are checked against the reference validator
   desktop-file-utils
   # the icon at the theme's sizes is scaled at build time; the AppStream metadata is checked

@@ -5,17 +5,17 @@
 #include "platform/socket.h"
 
 bool CheckInternetConnection() {
-  return net::ProbeConnection(built_in::ProbeAddress, built_in::ProbePort);
+  return net::ProbeConnection(built_in::ProbeAddress, built_in::ProbePort, net::kProbeConnectLimit);
 }
 
 namespace net {
 
-bool ProbeConnection(std::string_view dottedQuad, std::uint16_t port) {
+bool ProbeConnection(std::string_view dottedQuad, std::uint16_t port, std::chrono::milliseconds limit) {
   bool online = false;
   const platform::StreamSocket socket = platform::StreamSocket::Create();
   if (!socket.IsValid()) return false;
   const auto address = PrepareSocketAddress(ConvertDottedQuad(dottedQuad), port);
-  if (socket.Connect(address) == 0) online = true;
+  if (socket.Connect(address, limit) == 0) online = true;
   return online;  // the socket is closed on every path
 }
 

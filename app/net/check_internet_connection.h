@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -9,7 +10,12 @@ bool CheckInternetConnection();
 
 namespace net {
 
-// The same probe against any address (dotted quad) and port.
-bool ProbeConnection(std::string_view dottedQuad, std::uint16_t port);
+// Where the probe's packets are dropped unanswered (a firewall, a captive network), it gives up
+// after this long: the system alone would wait about two minutes, with the window frozen all
+// that time on every hover and click.
+inline constexpr std::chrono::seconds kProbeConnectLimit{21};
+
+// The same probe against any address (dotted quad) and port, given up after `limit`.
+bool ProbeConnection(std::string_view dottedQuad, std::uint16_t port, std::chrono::milliseconds limit);
 
 }  // namespace net

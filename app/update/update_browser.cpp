@@ -14,8 +14,9 @@ constexpr const char* kReadUpdateFile = "document.body.innerText";
 constexpr const char* kUpdateFileUnreadable = "Error al leer el archivo";
 }  // namespace
 
-// Whatever the load's outcome, the script reads the document the browser holds now.
-void TMainForm::WVBrowserActualizacionNavigationCompleted() {
+// Whatever the load's outcome, the script reads the document the browser holds now: the file, or
+// the error page that took its place.
+void TMainForm::WVBrowserActualizacionNavigationCompleted(const platform::NavigationCompletedEventArgs* /*aArgs*/) {
   if (WVWindowParent1.Visible() && CheckInternetConnection()) WVBrowserActualizacion.ExecuteScript(kReadUpdateFile);
 }
 

@@ -46,7 +46,9 @@ void TMainForm::ConnectUpdateCheck() {
   WVBrowserActualizacion.ShowsErrorAnswers = false;
   Form.OnActivate = [this] { FormActivate(); };
   TimerActualizacion.OnTimer = [this] { TimerActualizacionTimer(); };
-  WVBrowserActualizacion.OnNavigationCompleted = [this] { WVBrowserActualizacionNavigationCompleted(); };
+  WVBrowserActualizacion.OnNavigationCompleted = [this](const platform::NavigationCompletedEventArgs* aArgs) {
+    WVBrowserActualizacionNavigationCompleted(aArgs);
+  };
   WVBrowserActualizacion.OnExecuteScriptCompleted = [this](std::int32_t code, const std::string& json) {
     WVBrowserActualizacionExecuteScriptCompleted(code, json);
   };

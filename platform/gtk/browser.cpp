@@ -3,13 +3,11 @@
 #include "platform/gtk/browser_environment.h"
 #include "platform/gtk/browser_rendering.h"
 #include "platform/gtk/browser_view.h"
-#include "platform/gtk/error_page.h"
 #include "platform/gtk/handler_hold.h"
 
 #include <gtk/gtk.h>
 
 #include <string>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -89,37 +87,7 @@ void Browser::FinishCreation() {
                    }),
                    this);
 
-  g_signal_connect(webView, "load-failed",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data) -> gboolean {
-                     Browser::View& live = *static_cast<Browser*>(data)->view_;
-                     live.firstLoadBegun = true;
-                     // An answer the browser refused fails like an unreachable page, saying why.
-                     const std::string refusal = std::exchange(live.refusal, {});
-                     const bool turnedIntoDownload =
-                         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-                     // The page read through a download reports its own end, when it is shown.
-                     if (turnedIntoDownload && std::exchange(live.loadBecomingPageDownload, false)) live.skipLoadEnd = true;
-                     // A load replaced by another one, or turned into a download, is no failure to show.
-                     if (refusal.empty() &&
-                         (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) || turnedIntoDownload))
-                       return FALSE;
-                     const std::string page =
-                         gtk::ErrorPageHtml(kErrorPageTitle, failingUri, refusal.empty() ? error->message : refusal);
-                     webkit_web_view_load_alternate_html(view, page.c_str(), failingUri, nullptr);
-                     return TRUE;
-                   }),
-                   this);
-
-  g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                     auto* self = static_cast<Browser*>(data);
-                     self->view_->firstLoadBegun = true;
-                     if (event != WEBKIT_LOAD_FINISHED || std::exchange(self->view_->skipLoadEnd, false)) return;
-                     self->delivery_->Deliver([self] {
-                       if (self->OnNavigationCompleted) self->OnNavigationCompleted();
-                     });
-                   }),
-                   this);
-
+  ConnectNavigation();
   ConnectPageGuards();
   ConnectResponsePolicy();
   ConnectAcceleratorKeys();

@@ -7,7 +7,6 @@
 #include "platform/browser_loader.h"
 
 #include "platform/gtk/browser_view.h"
-#include "platform/gtk/error_page.h"
 #include "platform/gtk/page_download.h"
 
 #include <string>
@@ -110,9 +109,7 @@ void Browser::ConnectPageDownloads() {
                                            charset.empty() ? nullptr : charset.c_str(), address);
                 return;
               }
-              const std::string page = gtk::ErrorPageHtml(
-                  kErrorPageTitle, address, outcome.kind == gtk::PageDownloadOutcome::Kind::TooLarge ? kTooLarge : outcome.failure);
-              webkit_web_view_load_alternate_html(live.webView.get(), page.c_str(), address, nullptr);
+              self->ShowErrorPage(address, outcome.kind == gtk::PageDownloadOutcome::Kind::TooLarge ? kTooLarge : outcome.failure);
             });
       }),
       this);

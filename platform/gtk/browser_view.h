@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -47,7 +48,13 @@ struct Browser::View {
   std::unique_ptr<gtk::PageDownload> pageDownload;
   // The load that became that download ends as a failed load of its own: no end to report.
   bool loadBecomingPageDownload = false;
+  // The next load end is not a navigation's: the download's load above, or a failed load whose
+  // error page follows.
   bool skipLoadEnd = false;
+  // How the navigation under way failed, reported when it ends; and its error page is loading,
+  // which is no navigation of its own.
+  std::optional<NavigationCompletedEventArgs> failure;
+  bool errorPageLoading = false;
   // The web context's "download-started", connected while the browser reads pages through downloads.
   gtk::GObjectPtr<WebKitWebContext> context;
   gulong downloadStarted = 0;

@@ -1,9 +1,13 @@
 #include "platform/socket.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -28,11 +32,30 @@ StreamSocket::~StreamSocket() {
   if (IsValid()) ::close(handle_);
 }
 
-int StreamSocket::Connect(const SocketAddressIPv4& address) const {
+// The system's own connect waits for an answer through all its retries (about two minutes when
+// the packets are dropped unanswered); the socket is made non-blocking so that the wait is ours.
+int StreamSocket::Connect(const SocketAddressIPv4& address, std::chrono::milliseconds limit) const {
   static_assert(sizeof(sockaddr_in) == std::tuple_size_v<SocketAddressIPv4>);
   sockaddr_in native{};
   std::memcpy(&native, address.data(), address.size());
-  return ::connect(handle_, reinterpret_cast<const sockaddr*>(&native), sizeof native);
+  const int flags = ::fcntl(handle_, F_GETFL);
+  if (flags == -1 || ::fcntl(handle_, F_SETFL, flags | O_NONBLOCK) == -1) return -1;
+  if (::connect(handle_, reinterpret_cast<const sockaddr*>(&native), sizeof native) == 0) return 0;
+  if (errno != EINPROGRESS) return -1;
+
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd writable{handle_, POLLOUT, 0};
+    const int ready = ::poll(&writable, 1, static_cast<int>(std::max(left.count(), std::chrono::milliseconds::rep{0})));
+    if (ready > 0) break;
+    if (ready == 0 || errno != EINTR) return -1;  // no answer in time, or the wait itself failed
+  }
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return -1;
+  return 0;
 }
 
 }  // namespace platform

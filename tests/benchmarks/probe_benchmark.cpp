@@ -9,7 +9,7 @@ namespace {
 void ProbeAnsweredOnLoopback(benchmark::State& state) {
   LoopbackListener listener;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(net::ProbeConnection("127.0.0.1", listener.Port()));
+    benchmark::DoNotOptimize(net::ProbeConnection("127.0.0.1", listener.Port(), net::kProbeConnectLimit));
     state.PauseTiming();
     listener.AcceptWaiting();
     state.ResumeTiming();
@@ -19,7 +19,7 @@ BENCHMARK(ProbeAnsweredOnLoopback);
 
 void ProbeRefusedOnLoopback(benchmark::State& state) {
   const RefusingLoopbackPort closed;
-  for (auto _ : state) benchmark::DoNotOptimize(net::ProbeConnection("127.0.0.1", closed.Port()));
+  for (auto _ : state) benchmark::DoNotOptimize(net::ProbeConnection("127.0.0.1", closed.Port(), net::kProbeConnectLimit));
 }
 BENCHMARK(ProbeRefusedOnLoopback);
 

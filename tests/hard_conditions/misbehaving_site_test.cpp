@@ -178,7 +178,7 @@ TEST_P(MisbehavingSite, LeavesTheProgramUsable) {
   settings.TimerActualizacionInterval = 600000;
   TMainForm& form = program_.CreateMainForm(settings);
   unsigned loads = 0;
-  form.WVBrowser1.OnNavigationCompleted = [&] { ++loads; };
+  form.WVBrowser1.OnNavigationCompleted = [&](const platform::NavigationCompletedEventArgs*) { ++loads; };
   form.Form.Show();
 
   if (c.title) {
@@ -300,13 +300,12 @@ class UpdateFileReads : public HardConditions {
     return form;
   }
 
-  // Loads the update file again; waits for its reads, the error page's too when the load fails.
+  // Loads the update file again and waits for its read: of the file, or of the error page that
+  // took its place.
   bool ReadAgain(TMainForm& form) {
     const unsigned before = reads_;
     form.WVBrowserActualizacion.Navigate(UpdateFileURL());
-    if (!ProgramUnderTest::RunUntil([&] { return reads_ > before; })) return false;
-    for (unsigned seen = reads_; platform::ProcessEventsUntil([&] { return reads_ > seen; }, 500ms);) seen = reads_;
-    return true;
+    return ProgramUnderTest::RunUntil([&] { return reads_ > before; });
   }
 
   unsigned reads_ = 0;
@@ -323,9 +322,9 @@ TEST_F(UpdateFileReads, ASmallFileWithoutALengthIsReadOnceAndLeavesNothing) {
   program_.Site().SetPage(demo_site::kUpdateVersionPath, file);
   const unsigned requestsBefore = program_.Site().RequestCount(demo_site::kUpdateVersionPath);
   unsigned loads = 0;
-  form.WVBrowserActualizacion.OnNavigationCompleted = [&] {
+  form.WVBrowserActualizacion.OnNavigationCompleted = [&](const platform::NavigationCompletedEventArgs* aArgs) {
     ++loads;
-    form.WVBrowserActualizacionNavigationCompleted();
+    form.WVBrowserActualizacionNavigationCompleted(aArgs);
   };
 
   ASSERT_TRUE(ReadAgain(form));

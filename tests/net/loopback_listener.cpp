@@ -42,20 +42,20 @@ LoopbackListener::LoopbackListener(std::uint16_t port) {
 
 LoopbackListener::~LoopbackListener() { close(fd_); }
 
-unsigned LoopbackListener::AcceptWaiting(std::string* bytesReceived) {
-  unsigned count = 0;
+LoopbackListener::Accepted LoopbackListener::AcceptWaiting(std::chrono::milliseconds closeLimit) {
+  Accepted accepted;
   for (;;) {
     const int connection = accept(fd_, nullptr, nullptr);
-    if (connection < 0) return count;
-    ++count;
-    // The prober closes at once: read until end of stream.
+    if (connection < 0) return accepted;
+    ++accepted.connections;
     char buffer[256];
     for (;;) {
       pollfd ready{connection, POLLIN, 0};
-      if (poll(&ready, 1, 5000) <= 0) break;
+      if (poll(&ready, 1, static_cast<int>(closeLimit.count())) <= 0) break;
       const ssize_t received = read(connection, buffer, sizeof buffer);
+      if (received == 0) ++accepted.closedByPeer;
       if (received <= 0) break;
-      if (bytesReceived != nullptr) bytesReceived->append(buffer, static_cast<std::size_t>(received));
+      accepted.bytes.append(buffer, static_cast<std::size_t>(received));
     }
     close(connection);
   }

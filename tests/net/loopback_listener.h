@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -14,9 +15,15 @@ class LoopbackListener {
 
   std::uint16_t Port() const { return port_; }
 
-  // Takes every connection that is waiting, without blocking; returns how many there were.
-  // `bytesReceived` gets what the peers sent before closing.
-  unsigned AcceptWaiting(std::string* bytesReceived = nullptr);
+  // The connections taken, and what their peers did with them.
+  struct Accepted {
+    unsigned connections = 0;
+    unsigned closedByPeer = 0;  // the peer closed its end (the end of the stream came)
+    std::string bytes;          // what the peers sent
+  };
+  // Takes every connection that is waiting, without blocking for new ones, and reads each until
+  // its peer closes it, or `closeLimit` has passed without that (a peer that keeps its end open).
+  Accepted AcceptWaiting(std::chrono::milliseconds closeLimit = std::chrono::seconds(5));
 
  private:
   int fd_ = -1;

@@ -30,10 +30,12 @@ ProgramUnderTest::ProgramUnderTest(bool trustSiteCertificate)
       site_(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY) {
   platform::SetApplicationTitle(kApplicationTitle);
   platform::InitializeApplication();
-  site_.StartHttps(PortOf(built_in::VendorHost));
+  StartSite();
   std::filesystem::create_directories(downloadFolder_);
   MakeLoader();
 }
+
+void ProgramUnderTest::StartSite() { site_.StartHttps(PortOf(built_in::VendorHost)); }
 
 void ProgramUnderTest::MakeLoader() {
   loader_ = std::make_unique<platform::BrowserLoader>(profileFolder_.string());

@@ -20,6 +20,8 @@ class ProgramUnderTest {
   ~ProgramUnderTest();
 
   demo_site::DemoVendorSite& Site() { return site_; }
+  // Serves the site again on the built-in vendor port, after Site().StopHttps().
+  void StartSite();
   void SetOnline(bool online);
 
   // The profile folder is the program's own (beside this executable, here), so that FormShow's

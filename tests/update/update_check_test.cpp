@@ -7,6 +7,7 @@
 #include "update_check_events.h"
 #include "update_page.h"
 
+#include "app/browser/addresses.h"
 #include "built_in_settings.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -336,7 +338,11 @@ TEST_P(EntryPointProbes, OnceWhileTheHostIsShownNoneWhileItIsHidden) {
   const Call calls[] = {
       {"FormActivate", [](TMainForm& f) { f.FormActivate(); }},
       {"TimerActualizacionTimer", [](TMainForm& f) { f.TimerActualizacionTimer(); }},
-      {"NavigationCompleted", [](TMainForm& f) { f.WVBrowserActualizacionNavigationCompleted(); }},
+      {"NavigationCompleted",
+       [](TMainForm& f) {
+         const platform::NavigationCompletedEventArgs loaded;
+         f.WVBrowserActualizacionNavigationCompleted(&loaded);
+       }},
       {"ExecuteScriptCompleted", [](TMainForm& f) { f.WVBrowserActualizacionExecuteScriptCompleted(0, "\"9.9\""); }},
       {"DocumentTitleChanged", [](TMainForm& f) { f.WVBrowserActualizacionDocumentTitleChanged(); }},
   };
@@ -355,6 +361,68 @@ INSTANTIATE_TEST_SUITE_P(Host, EntryPointProbes, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Shown" : "Hidden");
                          });
+
+struct LoadCase {
+  const char* name;
+  void (*serve)(ProgramUnderTest&);
+  const char* failure;  // part of what the failure says; nullptr: the file is read
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+class UpdateFileLoad : public testing::TestWithParam<LoadCase> {};
+
+// A load of the update file ends once, with its outcome. A failed one ends once its error page is
+// shown, and the script reads that page; the error page's own load ends nothing more: the next
+// load's end is the next one.
+TEST_P(UpdateFileLoad, EndsOnceWithItsOutcome) {
+  const LoadCase& c = GetParam();
+  UpdatePage update(TextFile("1.0.2.3"));
+  TMainForm& form = update.Form();
+  std::vector<platform::NavigationCompletedEventArgs> ends;
+  form.WVBrowserActualizacion.OnNavigationCompleted = [&](const platform::NavigationCompletedEventArgs* aArgs) {
+    ends.push_back(*aArgs);
+    form.WVBrowserActualizacionNavigationCompleted(aArgs);
+  };
+
+  c.serve(update.Program());
+  ASSERT_TRUE(update.ReadAgain());
+  ASSERT_EQ(ends.size(), 1u);
+  if (c.failure == nullptr) {
+    EXPECT_TRUE(ends[0].IsSuccess);
+    EXPECT_EQ(ends[0].ErrorText, "");
+    EXPECT_EQ(form.LabelNuevaActualizacion.Caption(), "1.0.2.4");
+  } else {
+    EXPECT_FALSE(ends[0].IsSuccess);
+    EXPECT_THAT(ends[0].ErrorText, testing::HasSubstr(c.failure));
+    EXPECT_NE(ends[0].ErrorText, "");
+    // What the script read at the end is the error page, not the file shown before.
+    EXPECT_THAT(form.LabelNuevaActualizacion.Caption(), testing::StartsWith(platform::kErrorPageTitle));
+  }
+
+  update.Program().Site().SetPage(demo_site::kUpdateVersionPath, TextFile("1.0.2.5"));
+  if (!update.Program().Site().HttpsRunning()) update.Program().StartSite();
+  form.WVBrowserActualizacion.Navigate(UpdateFileURL());
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.LabelNuevaActualizacion.Caption() == "1.0.2.5"; }))
+      << form.LabelNuevaActualizacion.Caption();
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_TRUE(ends[1].IsSuccess);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, UpdateFileLoad,
+    testing::Values(
+        LoadCase{"FileServed", [](ProgramUnderTest& p) { p.Site().SetPage(demo_site::kUpdateVersionPath, TextFile("1.0.2.4")); },
+                 nullptr},
+        LoadCase{"FileMissing", [](ProgramUnderTest& p) { p.Site().RemovePage(demo_site::kUpdateVersionPath); },
+                 "el servidor respondió con el error 404"},
+        LoadCase{"VendorDown", [](ProgramUnderTest& p) { p.Site().StopHttps(); }, ""},
+        LoadCase{"TooLargeWithoutALength",
+                 [](ProgramUnderTest& p) {
+                   p.Site().SetPage(demo_site::kUpdateVersionPath, ChunkedTextFile(std::string(100 * 1024, '1')));
+                 },
+                 "demasiado grande"}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // The update file's page names itself: the window's title becomes the program's name and version.
 TEST(UpdateFileTitle, PutsTheVersionInTheWindowTitle) {

@@ -4,14 +4,12 @@
 #include "site_paths.h"
 
 #include "desktop_pointer.h"
-#include "platform/event_loop.h"
 
 #include <gtest/gtest.h>
 // After GoogleTest: the X11 headers define None.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
 #include <string>
 #include <utility>
 
@@ -40,11 +38,7 @@ UpdatePage::UpdatePage(demo_site::PageContent file)
 bool UpdatePage::ReadAgain() {
   const unsigned before = reads_;
   Form().WVBrowserActualizacion.Navigate(UpdateFileURL());
-  if (!ProgramUnderTest::RunUntil([&] { return reads_ > before; })) return false;
-  // A failed or refused load is read twice: the document it leaves, then the error page after it.
-  for (unsigned seen = reads_; platform::ProcessEventsUntil([&] { return reads_ > seen; }, std::chrono::milliseconds(500));)
-    seen = reads_;
-  return true;
+  return ProgramUnderTest::RunUntil([&] { return reads_ > before; });
 }
 
 std::vector<std::string> UpdatePage::Filters() const {

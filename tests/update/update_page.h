@@ -15,8 +15,8 @@ class UpdatePage {
   RecordingPage& Page() { return page_; }
   ProgramUnderTest& Program() { return page_.Program(); }
 
-  // Loads the update file again and waits until its text has been read, the error page's too
-  // when the load fails.
+  // Loads the update file again and waits until its text has been read: the file's, or that of
+  // the error page that took its place.
   bool ReadAgain();
   // The page's dimming, in order, since the last Forget() of the page.
   std::vector<std::string> Filters() const;
