@@ -5,8 +5,8 @@
 #include "platform/browser.h"
 
 #include "platform/gtk/browser_view.h"
-#include "platform/gtk/handler_hold.h"
 #include "platform/gtk/error_page.h"
+#include "platform/gtk/handler_hold.h"
 
 #include <optional>
 #include <string>
