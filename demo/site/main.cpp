@@ -6,23 +6,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "demo_site_error.h"
 #include "demo_vendor_site.h"
 #include "glib_holders.h"
+#include "site_paths.h"
 
 namespace {
 
-constexpr char kUsage[] = "usage: quelvo-demo-site --https-port N --probe-port N --cert FILE --key FILE\n";
+constexpr char kUsage[] =
+    "usage: quelvo-demo-site --https-port N --probe-port N --cert FILE --key FILE [--player-page HTML_FILE]\n";
 
 struct Options {
   std::uint16_t https_port = 0;
   std::uint16_t probe_port = 0;
   std::filesystem::path certificate_file;
   std::filesystem::path key_file;
+  // Served as the player's page instead of the bundled one (the benchmarks' pages).
+  std::filesystem::path player_page_file;
 };
 
 std::optional<std::uint16_t> ParsePort(std::string_view text) {
@@ -50,6 +56,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.certificate_file = value;
     } else if (name == "--key") {
       options.key_file = value;
+    } else if (name == "--player-page") {
+      options.player_page_file = value;
     } else {
       return std::nullopt;
     }
@@ -73,6 +81,14 @@ class SourceGuard {
   guint id_;
 };
 
+demo_site::PageContent PlayerPage(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw demo_site::DemoSiteError("cannot read the player page " + file.string());
+  std::ostringstream body;
+  body << in.rdbuf();
+  return {body.str(), "text/html; charset=utf-8", {}};
+}
+
 gboolean QuitLoop(gpointer loop) {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
   return G_SOURCE_CONTINUE;
@@ -88,6 +104,7 @@ int main(int argc, char** argv) {
   }
   try {
     demo_site::DemoVendorSite site(options->certificate_file, options->key_file);
+    if (!options->player_page_file.empty()) site.SetPage(demo_site::kPlayerPagePath, PlayerPage(options->player_page_file));
     const std::uint16_t https_port = site.StartHttps(options->https_port);
     site.StartProbe(options->probe_port);
 

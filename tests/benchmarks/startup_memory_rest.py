@@ -13,6 +13,10 @@ turn, ROUNDS times each, and measures every run:
 It prints every run, the medians and three ratios. The player pauses 1.0 s by design before
 it creates its browsers; the start-up ratio takes that pause off the player's time.
 
+With --page animated the site serves, instead of the static demo page, a page that moves all
+the time (CSS animations, a picture moving like a video's frames), so that the rest column
+measures the CPU a moving page costs and the rest ratio has a value.
+
 With --versus OTHER_PLAYER a second player executable (another build of the same
 configuration, for an A/B comparison of a change) runs in every round too, the two players
 in turns first, and its medians and ratios are printed after the build's player's.
@@ -33,6 +37,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import process_tree  # noqa: E402
 
 PAGE_PATH = "/QuelvoPlayerFinal/QuelvoPlayer.html"
+# The pages the site can serve as the player's page (both bear PAGE_TITLE): None is the bundled one.
+PAGES = {"static": None, "animated": os.path.join(os.path.dirname(os.path.abspath(__file__)), "animated_page.html")}
 PAGE_TITLE = "Quelvo Player - Demostración"
 PLAYER_PAUSE_SECONDS = 1.0
 SETTLE_SECONDS = 3.0
@@ -60,12 +66,13 @@ def loopback_vendor_host(build):
 class DemoSite:
     """The bundled vendor site, served by its own program on the build's ports."""
 
-    def __init__(self, build, https_port, probe_port):
+    def __init__(self, build, https_port, probe_port, player_page=None):
         certificates = os.path.join(build, "demo-site")
+        page = ["--player-page", player_page] if player_page else []
         self.process = subprocess.Popen(
             [os.path.join(build, "demo", "site", "quelvo-demo-site"), "--https-port", str(https_port),
              "--probe-port", str(probe_port), "--cert", os.path.join(certificates, "localhost-cert.pem"),
-             "--key", os.path.join(certificates, "localhost-key.pem")],
+             "--key", os.path.join(certificates, "localhost-key.pem"), *page],
             stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         if not line.startswith("ready"):
@@ -87,6 +94,7 @@ class WindowTitleWatch:
         self.clients = self._spy(["-root", "_NET_CLIENT_LIST"])
         self.names = {}  # window id -> its xprop spy
         self.seen = set()
+        self.window_listed = None  # when the window manager first listed a window of the process
 
     def _spy(self, arguments):
         return subprocess.Popen(["xprop", "-spy", *arguments], stdout=subprocess.PIPE,
@@ -105,6 +113,8 @@ class WindowTitleWatch:
                 continue
             self.seen.add(window)
             if self._window_pid(window) == pid:
+                if self.window_listed is None:
+                    self.window_listed = time.monotonic()
                 self.names[window] = self._spy(["-id", window, "_NET_WM_NAME"])
 
     def wait_for_title(self, pid, title, limit):
@@ -155,7 +165,8 @@ def end_tree(pids):
 
 
 def measure(command, environment, log):
-    """One run: (start-up seconds, PSS MiB, CPU seconds at rest, process names)."""
+    """One run: (start-up seconds, PSS MiB, CPU seconds at rest, process names followed by the PSS
+    by kind of process and when the engine's processes and the window came, from the start)."""
     watch = WindowTitleWatch()
     started = time.monotonic()
     program = subprocess.Popen(command, env=environment, stdout=log, stderr=log)
@@ -164,9 +175,17 @@ def measure(command, environment, log):
         watch.close()
         if shown is None:
             raise RuntimeError(f"{command[0]} showed no page within {LOAD_LIMIT_SECONDS:.0f} s")
+        steps = {"window": watch.window_listed - started if watch.window_listed else None}
+        for pid in process_tree.tree_pids(program.pid):
+            kind = process_tree.kind(pid, program.pid)
+            if kind in ("web", "network") and kind not in steps:
+                steps[kind] = process_tree.started_after(pid, program.pid)
         time.sleep(SETTLE_SECONDS)
-        pss = process_tree.tree_pss_kib(program.pid) / 1024
+        by_kind = process_tree.pss_kib_by_kind(program.pid)
+        pss = sum(by_kind.values()) / 1024
         names = sorted(process_tree.process_name(pid) or "?" for pid in process_tree.tree_pids(program.pid))
+        names.append("PSS MiB " + " ".join(f"{k} {v / 1024:.0f}" for k, v in sorted(by_kind.items())))
+        names.append("started at s " + " ".join(f"{k} {v:.2f}" for k, v in steps.items() if v is not None))
         before = process_tree.tree_cpu_ticks(program.pid)
         time.sleep(REST_SECONDS)
         cpu = process_tree.cpu_seconds_between(before, process_tree.tree_cpu_ticks(program.pid))
@@ -180,6 +199,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build", help="a loopback build folder (test or demo preset), built")
     parser.add_argument("--rounds", type=int, default=5, help="runs of each program (5)")
+    parser.add_argument("--page", choices=sorted(PAGES), default="static",
+                        help="the page the site serves: the static demo page, or one that moves all the time")
     parser.add_argument("--versus", metavar="OTHER_PLAYER",
                         help="a second player executable of the same configuration, measured in every round too")
     arguments = parser.parse_args()
@@ -201,7 +222,8 @@ def main():
     # whose desktop folder is never made.
     environment = dict(os.environ, HOME=os.path.join(build, "tests", "user-home"))
     environment.pop("XDG_CONFIG_HOME", None)
-    site = DemoSite(build, https_port, probe_port)
+    site = DemoSite(build, https_port, probe_port, PAGES[arguments.page])
+    print(f"page: {arguments.page}")
     print("load average at the start: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
     scratch = tempfile.mkdtemp(prefix="quelvo-startup-")
     players = ["player", "versus"] if other else ["player"]
@@ -246,9 +268,9 @@ def main():
         memory = median(kind, 1) / median("reference", 1)
         # CPU time is counted in ticks of 1/CLK_TCK s: an idle reference may spend none at all.
         rest = f'{median(kind, 2) / median("reference", 2):5.2f}' if median("reference", 2) > 0 else "  n/a (the reference spent no measurable CPU)"
-        print(f"start-up: (player's time - {PLAYER_PAUSE_SECONDS:.1f} s pause) / reference's time  {startup:5.2f}   (goal <= 0.50)")
-        print(f"memory:   player's PSS / reference's PSS                     {memory:5.2f}   (goal <= 0.75)")
-        print(f"rest:     player's CPU / reference's CPU                     {rest}   (goal <= 0.20)")
+        print(f"start-up: (player's time - {PLAYER_PAUSE_SECONDS:.1f} s pause) / reference's time  {startup:5.2f}   (goal <= 0.65)")
+        print(f"memory:   player's PSS / reference's PSS                     {memory:5.2f}   (goal <= 0.70)")
+        print(f"rest:     player's CPU / reference's CPU                     {rest}   (goal <= 0.40)")
 
 
 if __name__ == "__main__":

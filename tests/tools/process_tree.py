@@ -80,6 +80,16 @@ def kind(pid, root):
     return KINDS.get(process_name(pid) or "", "other")
 
 
+def started_after(pid, root):
+    """Seconds from `root`'s start to `pid`'s (the kernel counts them in clock ticks); None when
+    either has ended."""
+    fields, root_fields = _stat_fields(pid), _stat_fields(root)
+    if fields is None or root_fields is None:
+        return None
+    # Field 22 of stat (starttime) is 19 after the command.
+    return (int(fields[19]) - int(root_fields[19])) / CLOCK_TICKS_PER_SECOND
+
+
 # --- memory ---
 
 def pss_kib(pid):
@@ -92,6 +102,14 @@ def pss_kib(pid):
         if line.startswith("Pss:"):
             return int(line.split()[1])
     return 0
+
+
+def pss_kib_by_kind(root):
+    """PSS in KiB of the tree's processes summed by kind ("program", "web", "network", "other")."""
+    totals = {}
+    for pid in tree_pids(root):
+        totals[kind(pid, root)] = totals.get(kind(pid, root), 0) + pss_kib(pid)
+    return totals
 
 
 def tree_pss_kib(root):
