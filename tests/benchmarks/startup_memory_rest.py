@@ -6,9 +6,8 @@ site on the build's loopback ports, then starts the reference browser and the pl
 turn, ROUNDS times each, and measures every run:
 
   start-up  seconds from exec until the window's title is the page's title
-  memory    PSS of the whole process tree (UI, web and network processes, and the sandbox's
-            launchers and D-Bus proxy) once the page has loaded and the program has rested
-            3 s; also split by process name, the processes of one name added up
+  memory    PSS of the whole process tree (UI, web and network processes) once the page
+            has loaded and the program has rested 3 s
   rest      CPU seconds (user + system) the tree spends in the 5 s after that
 
 It prints every run, the medians and three ratios. The player pauses 1.0 s by design before
@@ -156,7 +155,7 @@ def end_tree(pids):
 
 
 def measure(command, environment, log):
-    """One run: (start-up seconds, PSS MiB, CPU seconds at rest, PSS MiB by process name)."""
+    """One run: (start-up seconds, PSS MiB, CPU seconds at rest, process names)."""
     watch = WindowTitleWatch()
     started = time.monotonic()
     program = subprocess.Popen(command, env=environment, stdout=log, stderr=log)
@@ -166,15 +165,12 @@ def measure(command, environment, log):
         if shown is None:
             raise RuntimeError(f"{command[0]} showed no page within {LOAD_LIMIT_SECONDS:.0f} s")
         time.sleep(SETTLE_SECONDS)
-        by_name = {}
-        for pid in process_tree.tree_pids(program.pid):
-            name = process_tree.process_name(pid) or "?"
-            by_name[name] = by_name.get(name, 0) + process_tree.pss_kib(pid) / 1024
-        pss = sum(by_name.values())
+        pss = process_tree.tree_pss_kib(program.pid) / 1024
+        names = sorted(process_tree.process_name(pid) or "?" for pid in process_tree.tree_pids(program.pid))
         before = process_tree.tree_cpu_ticks(program.pid)
         time.sleep(REST_SECONDS)
         cpu = process_tree.cpu_seconds_between(before, process_tree.tree_cpu_ticks(program.pid))
-        return shown - started, pss, cpu, by_name
+        return shown - started, pss, cpu, names
     finally:
         end_tree(process_tree.tree_pids(program.pid))
         program.wait()
@@ -223,11 +219,10 @@ def main():
                 order = ["reference", *(players if round_number % 2 else reversed(players))]
                 for kind in order:
                     command = commands[kind]
-                    seconds, pss, cpu, by_name = measure(command, environment, log)
-                    results[kind].append((seconds, pss, cpu, by_name))
-                    split = ", ".join(f"{name} {mib:.1f}" for name, mib in sorted(by_name.items()))
+                    seconds, pss, cpu, names = measure(command, environment, log)
+                    results[kind].append((seconds, pss, cpu))
                     print(f"round {round_number} {kind:9} start-up {seconds:6.3f} s  PSS {pss:7.1f} MiB  "
-                          f"rest CPU {cpu:5.2f} s  ({split})", flush=True)
+                          f"rest CPU {cpu:5.2f} s  ({', '.join(names)})", flush=True)
                     time.sleep(1)
     finally:
         site.stop()
@@ -241,13 +236,6 @@ def main():
     print(f"medians of {arguments.rounds} runs       start-up     PSS        rest CPU (5 s)")
     for kind in ("reference", *players):
         print(f"  {kind:9}                {median(kind, 0):6.3f} s   {median(kind, 1):7.1f} MiB   {median(kind, 2):5.2f} s")
-    print()
-    print("median PSS by process name (MiB; a name missing from a run counts 0 there)")
-    for kind in ("reference", *players):
-        names = sorted({name for run in results[kind] for name in run[3]})
-        split = ", ".join(f"{name} {statistics.median(run[3].get(name, 0) for run in results[kind]):.1f}"
-                          for name in names)
-        print(f"  {kind:9} {split}")
     for kind in players:
         if other:
             print()
