@@ -8,6 +8,8 @@
 # keyboard, no pointer, so no active window and no pop-up menus); its X11 back end does, so the
 # compositor draws into the virtual X server, which the notification server shares.
 # QUELVO_WESTON_BACKEND=headless-backend.so: a Wayland desktop without a seat, for the tests of it.
+# QUELVO_WAYLAND_DISPLAY_BY_PATH=1: WAYLAND_DISPLAY names the compositor's socket by its full path,
+# as the Wayland library also allows, instead of by its name in the runtime folder.
 set -euo pipefail
 
 wayland=
@@ -79,6 +81,7 @@ export GTK_A11Y=atspi
 if [ -n "$wayland" ]; then
   unset DISPLAY
   export WAYLAND_DISPLAY=wayland-quelvo GDK_BACKEND=wayland
+  if [ -n "${QUELVO_WAYLAND_DISPLAY_BY_PATH:-}" ]; then export WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/wayland-quelvo"; fi
 fi
 set +e
 "$@"
