@@ -41,12 +41,6 @@ struct Form::Impl {
   ~Impl() {
     changeDeadline.Remove();
     if (window) gtk_widget_destroy(window.get());
-    // The pop-up menus of the form data are windows of their own, which GTK would keep: they go
-    // with the form, and with them their items.
-    GSList* objects = builder ? gtk_builder_get_objects(builder.get()) : nullptr;
-    for (GSList* item = objects; item != nullptr; item = item->next)
-      if (GTK_IS_MENU(item->data)) gtk_widget_destroy(GTK_WIDGET(item->data));
-    g_slist_free(objects);
   }
 };
 
