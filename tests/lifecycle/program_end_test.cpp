@@ -1,10 +1,9 @@
-// The program's end as RunProgram goes through it: the splash form, the main window, then the
-// browser loader, while the window's events still wait in the event loop and the window delivers
-// events as it goes. The test preset runs it as it is; the test-sanitize preset builds it, the
-// program and its platform layer with AddressSanitizer, where a handler that reaches a part of the
-// window already gone ends the test.
+// The program's end as RunProgram goes through it: the main window, then the browser loader,
+// while the window's events still wait in the event loop and the window delivers events as it
+// goes. The test preset runs it as it is; the test-sanitize preset builds it, the program and its
+// platform layer with AddressSanitizer, where a handler that reaches a part of the window already
+// gone ends the test.
 
-#include "app/splash/splash_form.h"
 #include "desktop_pointer.h"
 #include "platform/event_loop.h"
 #include "program_under_test.h"
@@ -54,7 +53,6 @@ TEST(ProgramEnd, NothingTheWindowHadQueuedRunsOnceItHasGone) {
   ProgramUnderTest program;
   program.SetOnline(true);
   program.StartLoader();
-  auto splash = std::make_unique<TFormSplashForm>();
   auto form = std::make_unique<TMainForm>(program.Loader(), ProgramUnderTest::kShortPauses);
   LeaveOutTheUpdateCheck(*form);
   form->Form.Show();
@@ -78,7 +76,6 @@ TEST(ProgramEnd, NothingTheWindowHadQueuedRunsOnceItHasGone) {
   const desktop::Rect close = desktop::OnScreen(form->LabelClose);
   desktop::MoveMouse(close.CenterX(), close.CenterY());
 
-  splash.reset();
   form.reset();
   platform::ProcessPendingEvents();
   EXPECT_THAT(ran, testing::IsEmpty()) << "a handler of the gone window ran";
