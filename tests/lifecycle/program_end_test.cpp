@@ -71,6 +71,7 @@ TEST(ProgramEnd, NothingTheWindowHadQueuedRunsOnceItHasGone) {
   // the window itself goes, after the browsers and the timers.
   ASSERT_NE(PageOf(form->WVWindowParent1), nullptr);
   PointerLeavesWhen(PageOf(form->WVWindowParent1), "destroy", form->LabelMenu);
+  PointerLeavesWhen(PageOf(form->WVWindowParent1), "destroy", form->LabelClose);
   PointerLeavesWhen(static_cast<GtkWidget*>(form->Form.Window()), "unmap", form->LabelClose);
   // The real pointer goes over a caption button: its crossings are on their way as the window goes.
   const desktop::Rect close = desktop::OnScreen(form->LabelClose);
