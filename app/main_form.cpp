@@ -78,3 +78,8 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
 
   FormCreate();
 }
+
+// Form comes first, so it goes last: its window could still run the handlers of its controls
+// while the timers, browsers and tray icon that they reach go. They go first, before any of them.
+// (Timers and browsers drop their own handlers as they go, and none runs without the event loop.)
+TMainForm::~TMainForm() { Form.ReleaseHandlers(); }

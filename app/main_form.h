@@ -29,6 +29,7 @@ struct MainFormSettings {
 class TMainForm {
  public:
   explicit TMainForm(platform::BrowserLoader& loader, MainFormSettings settings = {});
+  ~TMainForm();
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
 

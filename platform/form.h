@@ -100,6 +100,12 @@ class Form {
 
   NativeWidget* Window() const;
 
+  // Drops every handler of the window and of its controls, also those waiting for their turn: none
+  // of them runs again. An owner whose handlers reach its other parts calls this first as it goes
+  // away, since the window outlives them and could still run the handlers meanwhile. Also done as
+  // the form itself goes.
+  void ReleaseHandlers();
+
   // What the toolkit keeps for the form; only the platform layer knows it.
   struct Impl;
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs the whole suite: the display-free tests under ASan and UBSan, a short run
-# of the fuzzers, then every test inside a throwaway desktop session, and the window tests that
-# make sense there once more on a Wayland desktop.
+# Builds and runs the whole suite: the display-free tests and the program's end under ASan and
+# UBSan, a short run of the fuzzers, then every test inside a throwaway desktop session, and the
+# window tests that make sense there once more on a Wayland desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset test-sanitize
 cmake --build --preset test-sanitize
 ctest --preset test-sanitize -L nodisplay
+# The program's end, with the window's events still queued, under the sanitizers.
+scripts/desktop-session.sh ctest --preset test-sanitize -L window
 
 cmake --preset fuzz
 cmake --build --preset fuzz

@@ -1,5 +1,6 @@
 #include "platform/control.h"
 
+#include "platform/gtk/control_handlers.h"
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/label_text.h"
 #include "platform/gtk/posted_calls.h"
@@ -136,6 +137,18 @@ ControlState& StateOf(GtkWidget* widget) {
 }
 
 }  // namespace
+
+void gtk::ReleaseControlHandlers(GtkWidget* widget) {
+  auto* state = static_cast<ControlState*>(g_object_get_data(G_OBJECT(widget), kStateKey));
+  if (state == nullptr) return;
+  state->posted.Clear();
+  state->leftPressed = false;
+  state->onClick = nullptr;
+  state->onMouseDown = nullptr;
+  state->onMouseMove = nullptr;
+  state->onMouseEnter = nullptr;
+  state->onMouseLeave = nullptr;
+}
 
 void gtk::PostClick(GtkWidget* widget) {
   ControlState& state = StateOf(widget);

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/gtk/caption_button.h"
+#include "platform/gtk/control_handlers.h"
 #include "platform/gtk/form_impl.h"
 #include "platform/gtk/gdk_event_handle.h"
 #include "platform/gtk/label_text.h"
@@ -92,9 +93,28 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
 }
 
 Form::~Form() {
-  g_signal_handlers_disconnect_by_data(impl_->window.get(), this);
+  ReleaseHandlers();
   gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(impl_->window.get()),
                                                GTK_STYLE_PROVIDER(impl_->style.get()));
+}
+
+void Form::ReleaseHandlers() {
+  // The window's own handlers have the form or what it keeps as their data.
+  g_signal_handlers_disconnect_by_data(impl_->window.get(), this);
+  g_signal_handlers_disconnect_by_data(impl_->window.get(), impl_.get());
+  impl_->changeDeadline.Remove();
+  impl_->changePending = false;
+  GSList* objects = gtk_builder_get_objects(impl_->builder.get());
+  for (GSList* item = objects; item != nullptr; item = item->next)
+    if (GTK_IS_WIDGET(item->data)) gtk::ReleaseControlHandlers(GTK_WIDGET(item->data));
+  g_slist_free(objects);
+  // A handler of the window already waiting for its turn finds none of these.
+  OnWindowStateChange = nullptr;
+  OnKeyDown = nullptr;
+  OnShow = nullptr;
+  OnActivate = nullptr;
+  OnCloseQuery = nullptr;
+  OnClose = nullptr;
 }
 
 Control Form::FindControl(std::string_view name) const {

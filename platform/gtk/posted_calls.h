@@ -18,6 +18,8 @@ class PostedCalls {
   PostedCalls& operator=(const PostedCalls&) = delete;
 
   void Post(std::function<void()> call);
+  // Drops the calls still waiting.
+  void Clear() { pending_.clear(); }
 
  private:
   struct Pending {
