@@ -7,20 +7,8 @@
 # On a Wayland desktop (WAYLAND_DISPLAY set, no DISPLAY) the app id is read from the program's
 # own protocol log (WAYLAND_DEBUG), as the program sends it to the compositor.
 set -euo pipefail
-build=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
-work=$(mktemp -d)
-cleanup() {
-  kill "${player_pid:-}" "${site_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-source "$(dirname "$0")/../startup/demo_site.sh"
-start_demo_site_in_test_home "$site" "$certificates" "$https_port" "$probe_port"
-
-DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+source "$(dirname "$0")/installed_tree.sh"
+install_and_start_site "$@"
 entries=("$work"/root/usr/share/applications/*.desktop)
 [ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || fail "not one desktop entry installed: ${entries[*]}"
 id=$(basename "${entries[0]}" .desktop)
@@ -30,6 +18,7 @@ echo "installed desktop entry $id.desktop, StartupWMClass=$id"
 if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
   WAYLAND_DEBUG=client "$work/root/usr/bin/quelvo-player" >"$work/player.log" 2>&1 &
   player_pid=$!
+  players+=("$player_pid")
   app_id=""
   for _ in $(seq 300); do
     app_id=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\([^"]*\)").*/\1/p' "$work/player.log" | head -n1)
@@ -42,6 +31,7 @@ if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
 else
   "$work/root/usr/bin/quelvo-player" >"$work/player.log" 2>&1 &
   player_pid=$!
+  players+=("$player_pid")
   window=$(page_window "$player_pid")
   class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
   [ "$class" = "\"$id\", \"$id\"" ] || fail "the window's class is $class, not \"$id\", \"$id\""
