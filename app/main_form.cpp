@@ -1,16 +1,12 @@
 #include "app/main_form.h"
 
 #include "app/browser/addresses.h"
+#include "app/program_identity.h"
 
 #include <chrono>
 
-namespace {
-constexpr const char* kFormData = "/com/tarnwell/QuelvoPlayer/main-form.ui";
-constexpr const char* kFormStyle = "/com/tarnwell/QuelvoPlayer/main-form.css";
-}  // namespace
-
 TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
-    : Form(kFormData, kFormStyle, "MainForm"),
+    : Form(ProgramResource("main-form.ui"), ProgramResource("main-form.css"), "MainForm"),
       WVWindowParent1(Form.FindControl("WVWindowParent1")),
       WVWindowParentActualizacion(Form.FindControl("WVWindowParentActualizacion")),
       ImageNoInternet(Form.FindControl("ImageNoInternet")),

@@ -91,7 +91,7 @@ class TMainForm {
   void LabelMaximizeClick();
   void MenuSistemaMaximizeClick();
   void ShowFullScreenNotice();
-  void FormKeyDown(std::uint16_t Key);
+  void FormKeyDown(platform::VirtualKey Key);
   void FormWindowStateChange();
   void WVBrowser1AcceleratorKeyPressed(const platform::AcceleratorKeyPressedEventArgs* aArgs);
 
@@ -164,6 +164,10 @@ class TMainForm {
 
   void ReportInitializationError(const std::string& aErrorMessage);
   void ShowUpdateResult();
+  // The web application's host is shown and the computer is online: what the commands that need
+  // the web application ask first.
+  bool ShowsTheWebApplicationOnline();
+  void ColorCaptionButton(platform::Label& button, platform::TColor color);
 
   platform::BrowserLoader& loader_;
   MainFormSettings settings_;

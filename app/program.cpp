@@ -4,6 +4,7 @@
 #include "app/browser/addresses.h"
 #include "app/lifecycle/cache_folder.h"
 #include "app/lifecycle/profile_folder.h"
+#include "app/program_identity.h"
 #include "built_in_settings.h"
 #include "platform/application.h"
 #include "platform/browser_engine_processes.h"
@@ -30,12 +31,13 @@ std::unique_ptr<platform::BrowserLoader> StartBrowserLoader(const std::string& p
 int RunProgram() {
   // Before anything else: a second start with the same profile would take the running copy's.
   const std::string profileFolder = ProfileFolder();
-  platform::ProgramInstance instance;
+  const platform::ProgramIdentity identity = ProgramIdentity();
+  platform::ProgramInstance instance(identity);
   if (instance.HandOverToRunningInstance(profileFolder)) return 0;
 
   GlobalBrowserLoader = StartBrowserLoader(profileFolder);
   platform::SetApplicationTitle(kApplicationTitle);
-  platform::InitializeApplication();
+  platform::InitializeApplication(identity);
 
   MainForm = std::make_unique<TMainForm>(*GlobalBrowserLoader);
   FormSplashForm = std::make_unique<TFormSplashForm>();

@@ -58,5 +58,5 @@ void TMainForm::WVBrowserActualizacionInitializationError(std::int32_t, const st
 
 // Both browsers report only while the web application is shown and the computer is online.
 void TMainForm::ReportInitializationError(const std::string& aErrorMessage) {
-  if (WVWindowParent1.Visible() && CheckInternetConnection()) platform::ShowMessage(aErrorMessage);
+  if (ShowsTheWebApplicationOnline()) platform::ShowMessage(aErrorMessage);
 }

@@ -11,6 +11,14 @@ if(QUELVO_VENDOR_HOST STREQUAL "")
   message(FATAL_ERROR "QUELVO_VENDOR_HOST is not set: configure with a preset (demo, test or release)")
 endif()
 
+# The program's one identity, made from the maker's host: the desktop id names the desktop entry,
+# the icon and the AppStream component, and is the window's class (X11) and app id (Wayland) and
+# the stem of the session bus names; the resource prefix is the same name as a path.
+include(DesktopId)
+quelvo_desktop_id("${QUELVO_VENDOR_HOST}" QUELVO_DESKTOP_ID)
+string(REPLACE "." "/" QUELVO_RESOURCE_PREFIX "/${QUELVO_DESKTOP_ID}")
+message(STATUS "Desktop id: ${QUELVO_DESKTOP_ID}")
+
 # A dotted quad: four decimal numbers of one to three digits, each 0..255.
 function(quelvo_check_dotted_quad value)
   if(NOT value MATCHES "^([0-9][0-9]?[0-9]?)\\.([0-9][0-9]?[0-9]?)\\.([0-9][0-9]?[0-9]?)\\.([0-9][0-9]?[0-9]?)$")

@@ -8,8 +8,19 @@ namespace platform {
 
 class Form;
 
-// Sets up the toolkit and the program's embedded resources. Call once, before any form exists.
-void InitializeApplication();
+// Who the program is to the desktop, given by the program as webview and wry take theirs.
+struct ProgramIdentity {
+  // The desktop entry's id ("com.example.Program"): the windows' class on X11 and their app id
+  // on Wayland, so that docks and task switchers find the entry's name and icon, and the stem of
+  // the running copies' names on the session bus.
+  std::string desktopId;
+  // The resource path of the picture every window shows as its icon.
+  std::string iconResource;
+};
+
+// Sets up the toolkit, the program's identity and its embedded resources. Call once, before any
+// form exists.
+void InitializeApplication(const ProgramIdentity& identity);
 
 // The application title captions every dialog and message box of the program.
 void SetApplicationTitle(std::string_view title);
@@ -30,7 +41,7 @@ void Sleep(unsigned milliseconds);
 // run side by side. Without a session bus every start runs alone.
 class ProgramInstance {
  public:
-  ProgramInstance();
+  explicit ProgramInstance(const ProgramIdentity& identity);
   ~ProgramInstance();
   ProgramInstance(const ProgramInstance&) = delete;
   ProgramInstance& operator=(const ProgramInstance&) = delete;
@@ -46,10 +57,12 @@ class ProgramInstance {
   struct Registration;
 
  private:
+  std::string desktopId_;
   std::unique_ptr<Registration> registration_;
 };
 
-// The session bus name of the copies whose profile is `profileFolder` (any bytes).
-std::string ProgramInstanceId(std::string_view profileFolder);
+// The session bus name of the copies of the program `desktopId` whose profile is `profileFolder`
+// (any bytes).
+std::string ProgramInstanceId(std::string_view desktopId, std::string_view profileFolder);
 
 }  // namespace platform

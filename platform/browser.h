@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/form.h"
+#include "platform/keyboard.h"
 #include "platform/page_rendering.h"
 
 #include <chrono>
@@ -32,9 +33,8 @@ struct DownloadListRow {
 
 // A key going down or up while the page has the keyboard, reported before the page handles it.
 struct AcceleratorKeyPressedEventArgs {
-  // The key's Windows virtual-key number (Escape 27, F4 115, F11 122, ...); empty for a key
-  // that has none.
-  std::optional<std::uint32_t> VirtualKey;
+  // The key; empty for a key that has no virtual-key number.
+  std::optional<platform::VirtualKey> VirtualKey;
   bool KeyDown = true;  // false: the key going up
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/control.h"
+#include "platform/keyboard.h"
 #include "platform/popup_menu.h"
 #include "platform/toolkit_types.h"
 
@@ -77,10 +78,10 @@ class Form {
   TCornerPreference CornerPreference() const;
 
   // Keys going down while the window has the keyboard but the focus is not in a web page
-  // (key preview: the window sees them before its focused control). The key is the Windows
-  // virtual-key number; keys without one, and Shift, Ctrl and Alt on their own, are not
-  // reported. The key goes on to the control it was typed in.
-  std::function<void(std::uint16_t key)> OnKeyDown;
+  // (key preview: the window sees them before its focused control). Keys without a virtual-key
+  // number, and Shift, Ctrl and Alt on their own, are not reported. The key goes on to the
+  // control it was typed in.
+  std::function<void(VirtualKey key)> OnKeyDown;
 
   // Hand the mouse button being pressed (or, outside a press, the left button) to the window
   // manager's interactive move or edge resize. Returns at once; the window manager ends the drag

@@ -6,8 +6,15 @@
 
 namespace platform {
 
+// An IPv4 address's four bytes, in the order they are written (127, 0, 0, 1).
+using IPv4Address = std::array<std::uint8_t, 4>;
+
 // The platform's 16-byte IPv4 socket address, exactly as it is handed to connect().
 using SocketAddressIPv4 = std::array<std::uint8_t, 16>;
+
+// The socket address of `port` at `address`: family AF_INET, the port and the address in
+// network byte order, the rest zero.
+SocketAddressIPv4 MakeSocketAddressIPv4(const IPv4Address& address, std::uint16_t port);
 
 // A TCP stream socket; the descriptor is closed when the object goes away.
 class StreamSocket {

@@ -23,12 +23,15 @@ void TMainForm::WVBrowser1AfterCreated() {
 }
 
 void TMainForm::WVBrowser1DocumentTitleChanged() {
-  if (WVWindowParent1.Visible() && CheckInternetConnection())
+  if (ShowsTheWebApplicationOnline())
     Form.SetCaption(WVBrowser1.DocumentTitle());
   else
     Form.SetCaption(std::string(kApplicationTitle) + " v" + ReadVersionValue("FileVersion"));
 }
 
+// Asks whether the computer is online (one probe) only while the web application's host shows.
+bool TMainForm::ShowsTheWebApplicationOnline() { return WVWindowParent1.Visible() && CheckInternetConnection(); }
+
 void TMainForm::FocusBrowser() {
-  if (WVWindowParent1.Visible() && CheckInternetConnection()) WVWindowParent1.SetFocus();
+  if (ShowsTheWebApplicationOnline()) WVWindowParent1.SetFocus();
 }

@@ -1,42 +1,38 @@
 // Title-bar and menu commands that the web application answers to as typed keys.
 
 #include "app/main_form.h"
-#include "app/net/check_internet_connection.h"
 
 #include <array>
 
 namespace {
 
-constexpr std::uint8_t VK_CONTROL = 0x11;
-constexpr std::uint8_t VK_A = 0x41;
-constexpr std::uint8_t VK_F1 = 0x70;
-constexpr std::uint8_t VK_F2 = 0x71;
+using platform::VirtualKey;
 
-constexpr platform::KeyPress Down(std::uint8_t key) { return {key, true}; }
-constexpr platform::KeyPress Up(std::uint8_t key) { return {key, false}; }
+constexpr platform::KeyPress Down(VirtualKey key) { return {key, true}; }
+constexpr platform::KeyPress Up(VirtualKey key) { return {key, false}; }
 
 }  // namespace
 
 void TMainForm::SendKeysToPage(std::span<const platform::KeyPress> keys) {
-  if (!WVWindowParent1.Visible() || !CheckInternetConnection()) return;
+  if (!ShowsTheWebApplicationOnline()) return;
   WVWindowParent1.SetFocus();
   platform::SendKeyPresses(WVWindowParent1, keys);
 }
 
 // The web application's help.
 void TMainForm::LabelAyudaClick() {
-  constexpr std::array keys{Down(VK_F1), Up(VK_F1)};
+  constexpr std::array keys{Down(VirtualKey::F1), Up(VirtualKey::F1)};
   SendKeysToPage(keys);
 }
 
 // The web application's open command.
 void TMainForm::MenuAbrirClick() {
-  constexpr std::array keys{Down(VK_CONTROL), Down(VK_A), Up(VK_A), Up(VK_CONTROL)};
+  constexpr std::array keys{Down(VirtualKey::Control), Down(VirtualKey::A), Up(VirtualKey::A), Up(VirtualKey::Control)};
   SendKeysToPage(keys);
 }
 
 // The web application's about page.
 void TMainForm::MenuAcercaClick() {
-  constexpr std::array keys{Down(VK_F2), Up(VK_F2)};
+  constexpr std::array keys{Down(VirtualKey::F2), Up(VirtualKey::F2)};
   SendKeysToPage(keys);
 }

@@ -3,7 +3,6 @@
 #include "app/browser/addresses.h"
 #include "app/chrome/caption_colors.h"
 #include "app/main_form.h"
-#include "app/net/check_internet_connection.h"
 #include "platform/open_url.h"
 
 namespace {
@@ -52,7 +51,7 @@ void TMainForm::LabelMenuClick() {
 // decided here: the commands that need the web application only while it is shown and online.
 void TMainForm::LabelMenuMouseEnter() {
   LabelMenu.SetColor(kCaptionHoverColor);
-  const bool online = WVWindowParent1.Visible() && CheckInternetConnection();
+  const bool online = ShowsTheWebApplicationOnline();
   if (online) WVWindowParent1.SetFocus();
   MenuAbrir.SetVisible(online);
   Separator4.SetVisible(online);

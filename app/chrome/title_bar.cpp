@@ -42,50 +42,30 @@ void TMainForm::CaptionFormMouseDown(TMouseButton Button) {
 
 void TMainForm::CaptionFormClick() { FocusBrowser(); }
 
-void TMainForm::LabelMenuMouseLeave() {
-  LabelMenu.SetColor(platform::clBlack);
+// The pointer over a caption button or gone from it: its background, and the keyboard back to
+// the page.
+void TMainForm::ColorCaptionButton(platform::Label& button, platform::TColor color) {
+  button.SetColor(color);
   FocusBrowser();
 }
 
-void TMainForm::LabelAyudaMouseEnter() {
-  LabelAyuda.SetColor(kCaptionHoverColor);
-  FocusBrowser();
-}
+void TMainForm::LabelMenuMouseLeave() { ColorCaptionButton(LabelMenu, platform::clBlack); }
 
-void TMainForm::LabelAyudaMouseLeave() {
-  LabelAyuda.SetColor(platform::clBlack);
-  FocusBrowser();
-}
+void TMainForm::LabelAyudaMouseEnter() { ColorCaptionButton(LabelAyuda, kCaptionHoverColor); }
 
-void TMainForm::LabelMinimizeMouseEnter() {
-  LabelMinimize.SetColor(kCaptionHoverColor);
-  FocusBrowser();
-}
+void TMainForm::LabelAyudaMouseLeave() { ColorCaptionButton(LabelAyuda, platform::clBlack); }
 
-void TMainForm::LabelMinimizeMouseLeave() {
-  LabelMinimize.SetColor(platform::clBlack);
-  FocusBrowser();
-}
+void TMainForm::LabelMinimizeMouseEnter() { ColorCaptionButton(LabelMinimize, kCaptionHoverColor); }
 
-void TMainForm::LabelMaximizeMouseEnter() {
-  LabelMaximize.SetColor(kCaptionHoverColor);
-  FocusBrowser();
-}
+void TMainForm::LabelMinimizeMouseLeave() { ColorCaptionButton(LabelMinimize, platform::clBlack); }
 
-void TMainForm::LabelMaximizeMouseLeave() {
-  LabelMaximize.SetColor(platform::clBlack);
-  FocusBrowser();
-}
+void TMainForm::LabelMaximizeMouseEnter() { ColorCaptionButton(LabelMaximize, kCaptionHoverColor); }
 
-void TMainForm::LabelCloseMouseEnter() {
-  LabelClose.SetColor(kCloseButtonHoverColor);
-  FocusBrowser();
-}
+void TMainForm::LabelMaximizeMouseLeave() { ColorCaptionButton(LabelMaximize, platform::clBlack); }
 
-void TMainForm::LabelCloseMouseLeave() {
-  LabelClose.SetColor(platform::clBlack);
-  FocusBrowser();
-}
+void TMainForm::LabelCloseMouseEnter() { ColorCaptionButton(LabelClose, kCloseButtonHoverColor); }
+
+void TMainForm::LabelCloseMouseLeave() { ColorCaptionButton(LabelClose, platform::clBlack); }
 
 void TMainForm::LabelMinimizeClick() {
   Form.Minimize();

@@ -1,8 +1,8 @@
 #include "app/application_title.h"
 #include "app/main_form.h"
+#include "app/program_identity.h"
 
 namespace {
-constexpr const char* kTrayIconPicture = "/com/tarnwell/QuelvoPlayer/images/quelvo-player.png";
 constexpr unsigned kBalloonTimeout = 10000;
 }  // namespace
 
@@ -10,7 +10,7 @@ constexpr unsigned kBalloonTimeout = 10000;
 // the notices of full screen and of the farewell.
 void TMainForm::ConnectTrayIcon() {
   TrayIcon.SetHint(kApplicationTitle);
-  TrayIcon.SetIcon(kTrayIconPicture);
+  TrayIcon.SetIcon(ProgramResource("images/quelvo-player.png"));
   TrayIcon.BalloonFlags = platform::TBalloonFlags::bfInfo;
   TrayIcon.BalloonHint = kApplicationTitle;
   TrayIcon.BalloonTimeout = kBalloonTimeout;

@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr std::uint32_t VK_ESCAPE = 0x1B;
-constexpr std::uint32_t VK_F4 = 0x73;
-constexpr std::uint32_t VK_F11 = 0x7A;
+using platform::VirtualKey;
 
 constexpr char kFullScreenNoticeTitle[] = "Pantalla completa";
 constexpr char kFullScreenNoticeText[] =
@@ -23,7 +21,7 @@ constexpr int kTitleBarHeight = 32;
 }  // namespace
 
 void TMainForm::ConnectWindowStates() {
-  Form.OnKeyDown = [this](std::uint16_t key) { FormKeyDown(key); };
+  Form.OnKeyDown = [this](VirtualKey key) { FormKeyDown(key); };
   Form.OnWindowStateChange = [this] { FormWindowStateChange(); };
   WVBrowser1.OnAcceleratorKeyPressed = [this](const platform::AcceleratorKeyPressedEventArgs* aArgs) {
     WVBrowser1AcceleratorKeyPressed(aArgs);
@@ -73,10 +71,10 @@ void TMainForm::MenuSistemaMaximizeClick() { LabelMaximizeClick(); }
 
 // Keys typed on the window's own controls; the page's keys come through
 // WVBrowser1AcceleratorKeyPressed. Modifiers make no difference.
-void TMainForm::FormKeyDown(std::uint16_t Key) {
-  if (Key == VK_ESCAPE && !WVWindowParent1.Visible() && Form.WindowState() == platform::wsNormal) ConfirmExit();
-  if (Key == VK_ESCAPE) LeaveFullScreen();
-  if (Key == VK_F11) LabelMaximizeClick();
+void TMainForm::FormKeyDown(VirtualKey Key) {
+  if (Key == VirtualKey::Escape && !WVWindowParent1.Visible() && Form.WindowState() == platform::wsNormal) ConfirmExit();
+  if (Key == VirtualKey::Escape) LeaveFullScreen();
+  if (Key == VirtualKey::F11) LabelMaximizeClick();
   FocusBrowser();
 }
 
@@ -98,8 +96,8 @@ void TMainForm::FormWindowStateChange() {
 // page only enters full screen, Escape only leaves it.
 void TMainForm::WVBrowser1AcceleratorKeyPressed(const platform::AcceleratorKeyPressedEventArgs* aArgs) {
   if (aArgs == nullptr || !aArgs->VirtualKey) return;
-  const std::uint32_t key = *aArgs->VirtualKey;
-  if (key == VK_F4 && platform::GetKeyShiftState().alt) TimerExitApp.SetEnabled(true);
-  if (key == VK_F11 && Form.WindowState() == platform::wsNormal) EnterFullScreen();
-  if (Form.WindowState() == platform::wsMaximized && key == VK_ESCAPE) LeaveFullScreen();
+  const VirtualKey key = *aArgs->VirtualKey;
+  if (key == VirtualKey::F4 && platform::GetKeyShiftState().alt) TimerExitApp.SetEnabled(true);
+  if (key == VirtualKey::F11 && Form.WindowState() == platform::wsNormal) EnterFullScreen();
+  if (Form.WindowState() == platform::wsMaximized && key == VirtualKey::Escape) LeaveFullScreen();
 }

@@ -14,7 +14,7 @@ bool ProbeConnection(std::string_view dottedQuad, std::uint16_t port, std::chron
   bool online = false;
   const platform::StreamSocket socket = platform::StreamSocket::Create();
   if (!socket.IsValid()) return false;
-  const auto address = PrepareSocketAddress(ConvertDottedQuad(dottedQuad), port);
+  const auto address = platform::MakeSocketAddressIPv4(ConvertDottedQuad(dottedQuad), port);
   if (socket.Connect(address, limit) == 0) online = true;
   return online;  // the socket is closed on every path
 }

@@ -1,7 +1,6 @@
 #include "app/net/probe_address.h"
 
-#include <algorithm>
-#include <bit>
+#include <cstdint>
 #include <optional>
 
 namespace net {
@@ -33,19 +32,6 @@ IPv4Address ConvertDottedQuad(std::string_view text) {
     if (!last) rest.remove_prefix(dot + 1);
   }
   return address;
-}
-
-platform::SocketAddressIPv4 PrepareSocketAddress(const IPv4Address& address, std::uint16_t port) {
-  constexpr std::uint16_t kFamilyIPv4 = 2;
-  platform::SocketAddressIPv4 socketAddress{};
-  // The family field is in the machine's own byte order, the port and address in network order.
-  const auto family = std::bit_cast<std::array<std::uint8_t, 2>>(kFamilyIPv4);
-  socketAddress[0] = family[0];
-  socketAddress[1] = family[1];
-  socketAddress[2] = static_cast<std::uint8_t>(port >> 8);
-  socketAddress[3] = static_cast<std::uint8_t>(port & 0xFF);
-  std::copy(address.begin(), address.end(), socketAddress.begin() + 4);
-  return socketAddress;
 }
 
 }  // namespace net

@@ -1,6 +1,7 @@
 #include "app/splash/splash_form.h"
 
 #include "app/chrome/rounded_corners.h"
+#include "app/program_identity.h"
 #include "app/version/read_version_value.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace {
-constexpr const char* kFormData = "/com/tarnwell/QuelvoPlayer/splash-form.ui";
-constexpr const char* kFormStyle = "/com/tarnwell/QuelvoPlayer/splash-form.css";
 constexpr const char* kFontFile = "Cooper-Black.ttf";
 
 void ShowFontError(const std::string& text) {
@@ -21,7 +20,7 @@ void ShowFontError(const std::string& text) {
 }  // namespace
 
 TFormSplashForm::TFormSplashForm()
-    : Form(kFormData, kFormStyle, "FormSplashForm"),
+    : Form(ProgramResource("splash-form.ui"), ProgramResource("splash-form.css"), "FormSplashForm"),
       LabelCopyright(Form.FindLabel("LabelCopyright")),
       LabelInfo(Form.FindLabel("LabelInfo")),
       LabelVersion(Form.FindLabel("LabelVersion")),

@@ -1,5 +1,7 @@
 #include "app/update/script_result.h"
 
+#include "app/text/utf8.h"
+
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -24,29 +26,6 @@ std::optional<std::uint32_t> CodeUnitAt(std::string_view text, std::size_t posit
   }
   return unit;
 }
-
-bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 // The contents of a JSON string literal (without its quotes), decoded; nothing when it is not
 // one. A surrogate without its partner, which JSON allows, reads as the replacement character.
@@ -79,7 +58,7 @@ std::optional<std::string> DecodeJsonString(std::string_view body) {
           const bool escapeFollows = i + 2 < body.size() && body[i + 1] == '\\' && body[i + 2] == 'u';
           const auto low = escapeFollows ? CodeUnitAt(body, i + 3) : std::nullopt;
           if (low && IsLowSurrogate(*low)) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
+            code = CodePointOfSurrogates(code, *low);
             i += 6;
           } else {
             code = kReplacementCharacter;

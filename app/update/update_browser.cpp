@@ -3,7 +3,6 @@
 
 #include "app/application_title.h"
 #include "app/main_form.h"
-#include "app/net/check_internet_connection.h"
 #include "app/update/script_result.h"
 #include "app/version/read_version_value.h"
 
@@ -17,12 +16,12 @@ constexpr const char* kUpdateFileUnreadable = "Error al leer el archivo";
 // Whatever the load's outcome, the script reads the document the browser holds now: the file, or
 // the error page that took its place.
 void TMainForm::WVBrowserActualizacionNavigationCompleted(const platform::NavigationCompletedEventArgs* /*aArgs*/) {
-  if (WVWindowParent1.Visible() && CheckInternetConnection()) WVBrowserActualizacion.ExecuteScript(kReadUpdateFile);
+  if (ShowsTheWebApplicationOnline()) WVBrowserActualizacion.ExecuteScript(kReadUpdateFile);
 }
 
 void TMainForm::WVBrowserActualizacionExecuteScriptCompleted(std::int32_t aErrorCode,
                                                               const std::string& aResultObjectAsJson) {
-  if (!WVWindowParent1.Visible() || !CheckInternetConnection()) return;
+  if (!ShowsTheWebApplicationOnline()) return;
   if (aErrorCode != 0)
     LabelNuevaActualizacion.SetCaption(kUpdateFileUnreadable);
   else
@@ -31,6 +30,6 @@ void TMainForm::WVBrowserActualizacionExecuteScriptCompleted(std::int32_t aError
 }
 
 void TMainForm::WVBrowserActualizacionDocumentTitleChanged() {
-  if (WVWindowParent1.Visible() && CheckInternetConnection())
+  if (ShowsTheWebApplicationOnline())
     Form.SetCaption(std::string(kApplicationTitle) + " v" + ReadVersionValue("FileVersion"));
 }

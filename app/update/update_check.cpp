@@ -3,7 +3,6 @@
 
 #include "app/browser/addresses.h"
 #include "app/main_form.h"
-#include "app/net/check_internet_connection.h"
 #include "app/update/version_text.h"
 #include "app/version/read_version_value.h"
 #include "platform/application.h"
@@ -57,14 +56,14 @@ void TMainForm::ConnectUpdateCheck() {
 
 // Arming an armed timer does not restart it: activating the window again does not put the check off.
 void TMainForm::FormActivate() {
-  const bool online = WVWindowParent1.Visible() && CheckInternetConnection();
+  const bool online = ShowsTheWebApplicationOnline();
   TimerActualizacion.SetEnabled(online);
   BuscarActualizacion.SetVisible(online);
 }
 
 // Speaks only when a newer version has been published; offline it tries again at the next tick.
 void TMainForm::TimerActualizacionTimer() {
-  if (!WVWindowParent1.Visible() || !CheckInternetConnection()) return;
+  if (!ShowsTheWebApplicationOnline()) return;
   VersionApp.SetCaption(ReadVersionValue("FileVersion"));
   const UpdateComparison comparison = CompareVersionTexts(VersionApp.Caption(), LabelNuevaActualizacion.Caption());
   TimerActualizacion.SetEnabled(false);
@@ -73,7 +72,7 @@ void TMainForm::TimerActualizacionTimer() {
 
 // Judges by the text of the last completed read; the fresh one serves the next check.
 void TMainForm::BuscarActualizacionClick() {
-  if (WVWindowParent1.Visible() && CheckInternetConnection()) {
+  if (ShowsTheWebApplicationOnline()) {
     WVBrowserActualizacion.Navigate(UpdateFileURL());
     ShowUpdateResult();
   } else {

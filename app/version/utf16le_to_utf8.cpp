@@ -1,34 +1,10 @@
 #include "version_record.h"
 
+#include "app/text/utf8.h"
+
 #include <cstddef>
 
-namespace {
-
-void AppendUtf8(std::string& out, char32_t code_point) {
-  if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  }
-}
-
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-}  // namespace
-
 std::string Utf16LeToUtf8(std::span<const std::uint8_t> utf16le) {
-  constexpr char32_t kReplacement = 0xFFFD;
   const std::size_t units = utf16le.size() / 2;
   const auto unit_at = [&](std::size_t i) -> char32_t { return utf16le[2 * i] | (utf16le[2 * i + 1] << 8); };
   std::string result;
@@ -36,10 +12,10 @@ std::string Utf16LeToUtf8(std::span<const std::uint8_t> utf16le) {
     const char32_t unit = unit_at(i);
     if (unit == 0) break;
     if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(unit_at(i + 1))) {
-      AppendUtf8(result, 0x10000 + ((unit - 0xD800) << 10) + (unit_at(i + 1) - 0xDC00));
+      AppendUtf8(result, CodePointOfSurrogates(unit, unit_at(i + 1)));
       ++i;
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendUtf8(result, kReplacement);
+      AppendUtf8(result, kReplacementCharacter);
     } else {
       AppendUtf8(result, unit);
     }

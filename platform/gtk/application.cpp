@@ -10,14 +10,16 @@
 #include <string>
 
 namespace platform {
-namespace {
-constexpr char kProgramIcon[] = "/com/tarnwell/QuelvoPlayer/images/quelvo-player.png";
-}  // namespace
 
-void InitializeApplication() {
+void InitializeApplication(const ProgramIdentity& identity) {
+  // GDK names the windows after these when it makes them: the program name is the X11 window
+  // class's instance and the Wayland app id, the program class the X11 class (by default the
+  // program name with a capital).
+  g_set_prgname(identity.desktopId.c_str());
+  gdk_set_program_class(identity.desktopId.c_str());
   gtk_init(nullptr, nullptr);
   gtk::RegisterProgramResources();
-  gtk::GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_resource(kProgramIcon, nullptr));
+  gtk::GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_resource(identity.iconResource.c_str(), nullptr));
   if (icon) gtk_window_set_default_icon(icon.get());
 }
 
@@ -46,22 +48,22 @@ void Sleep(unsigned milliseconds) {
   g_usleep(static_cast<gulong>(milliseconds) * 1000);
 }
 
-std::string ProgramInstanceId(std::string_view profileFolder) {
+std::string ProgramInstanceId(std::string_view desktopId, std::string_view profileFolder) {
   // A digest keeps the name valid on the bus whatever bytes the folder's path holds.
   gtk::GCharPtr digest(g_compute_checksum_for_data(
       G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(profileFolder.data()), profileFolder.size()));
-  return std::string("com.tarnwell.QuelvoPlayer.Profile") + std::string(digest.get(), 32);
+  return std::string(desktopId) + ".Profile" + std::string(digest.get(), 32);
 }
 
 struct ProgramInstance::Registration {
   gtk::GObjectPtr<GApplication> application;
 };
 
-ProgramInstance::ProgramInstance() = default;
+ProgramInstance::ProgramInstance(const ProgramIdentity& identity) : desktopId_(identity.desktopId) {}
 ProgramInstance::~ProgramInstance() = default;
 
 bool ProgramInstance::HandOverToRunningInstance(const std::string& profileFolder) {
-  const std::string id = ProgramInstanceId(profileFolder);
+  const std::string id = ProgramInstanceId(desktopId_, profileFolder);
   auto registration = std::make_unique<Registration>();
   registration->application = gtk::AdoptObject(g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   GError* error = nullptr;

@@ -19,7 +19,7 @@ constexpr std::int32_t kCreationFailed = static_cast<std::int32_t>(0x80004005); 
 // A requested creation that has not run yet: the host is held weakly, the form owns it.
 struct Browser::Creation {
   GWeakRef host;
-  gtk::SourceId idle;
+  gtk::OneShotSource idle;
 
   explicit Creation(GtkWidget* widget) { g_weak_ref_init(&host, widget); }
   ~Creation() { g_weak_ref_clear(&host); }
@@ -36,14 +36,7 @@ void Browser::ShareProcessWith(const Browser& browser) { processSibling_ = &brow
 bool Browser::CreateBrowser(const Control& host) {
   if (host.Widget() == nullptr || !loader_.Initialized() || view_ || creation_) return false;
   creation_ = std::make_unique<Creation>(host.Widget());
-  creation_->idle = gtk::SourceId(g_idle_add(
-      +[](gpointer data) -> gboolean {
-        auto* self = static_cast<Browser*>(data);
-        self->creation_->idle.Release();
-        self->delivery_->Deliver([self] { self->FinishCreation(); });
-        return G_SOURCE_REMOVE;
-      },
-      this));
+  creation_->idle.StartWhenIdle([this] { delivery_->Deliver([this] { FinishCreation(); }); });
   return true;
 }
 

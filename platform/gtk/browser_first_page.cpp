@@ -35,15 +35,7 @@ void Browser::LoadDefaultPage() {
                      return FALSE;
                    }),
                    this);
-  live.firstPageFallback = gtk::SourceId(g_timeout_add(
-      kLongestWaitForSiblingMs,
-      +[](gpointer data) -> gboolean {
-        auto* self = static_cast<Browser*>(data);
-        self->view_->firstPageFallback.Release();
-        self->EndWaitForSibling(true);
-        return G_SOURCE_REMOVE;
-      },
-      this));
+  live.firstPageFallback.StartAfter(kLongestWaitForSiblingMs, [this] { EndWaitForSibling(true); });
 }
 
 void Browser::EndWaitForSibling(bool loadDefaultPage) {
@@ -51,7 +43,7 @@ void Browser::EndWaitForSibling(bool loadDefaultPage) {
   if (!live.firstPageAfter) return;
   g_signal_handlers_disconnect_matched(live.firstPageAfter.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
   live.firstPageAfter.reset();
-  live.firstPageFallback.Remove();
+  live.firstPageFallback.Cancel();
   if (loadDefaultPage) webkit_web_view_load_uri(live.webView.get(), DefaultURL.c_str());
 }
 

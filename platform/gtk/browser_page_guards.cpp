@@ -63,14 +63,7 @@ void Browser::WebProcessEnded() {
     ReloadPage();
     return;
   }
-  view_->pendingReload = gtk::SourceId(g_timeout_add(static_cast<guint>((wait + 999) / 1000),
-                                                     +[](gpointer data) -> gboolean {
-                                                       auto* self = static_cast<Browser*>(data);
-                                                       self->view_->pendingReload.Release();
-                                                       self->ReloadPage();
-                                                       return G_SOURCE_REMOVE;
-                                                     },
-                                                     this));
+  view_->pendingReload.StartAfter(static_cast<unsigned>((wait + 999) / 1000), [this] { ReloadPage(); });
 }
 
 void Browser::ReloadPage() {

@@ -2,6 +2,7 @@
 
 #include "platform/browser.h"
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/one_shot_source.h"
 #include "platform/gtk/page_download.h"
 
 #include <gtk/gtk.h>
@@ -39,7 +40,7 @@ struct Browser::View {
 
   // Monotonic time (µs) of the last reload after the web process ended; 0 before the first.
   gint64 lastReloadAfterProcessEnd = 0;
-  gtk::SourceId pendingReload;
+  gtk::OneShotSource pendingReload;
   // Why the last answer was refused (Spanish), until its failed load shows it.
   std::string refusal;
   // A page answer without a length, turned into a download to be read within the page limit: the
@@ -62,14 +63,14 @@ struct Browser::View {
   bool firstLoadBegun = false;
   // The sibling whose first load this browser's first page waits for, and the end of that wait.
   gtk::GObjectPtr<WebKitWebView> firstPageAfter;
-  gtk::SourceId firstPageFallback;
+  gtk::OneShotSource firstPageFallback;
   // Cancelled when the view goes, so that no script's completion reaches its owner afterwards.
   gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
-    pendingReload.Remove();
-    firstPageFallback.Remove();
+    pendingReload.Cancel();
+    firstPageFallback.Cancel();
     if (firstPageAfter)
       g_signal_handlers_disconnect_matched(firstPageAfter.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
     pageDownload.reset();

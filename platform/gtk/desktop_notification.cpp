@@ -1,6 +1,7 @@
 #include "platform/gtk/desktop_notification.h"
 
 #include "platform/balloon_text.h"
+#include "platform/line_breaks.h"
 
 #include <gtk/gtk.h>
 
@@ -72,10 +73,10 @@ std::string IconForServer(const char* iconName) {
 
 bool DesktopNotification::Show(const std::string& title, const std::string& text, const char* iconName,
                                unsigned timeoutMilliseconds) {
-  closeTimer_.Remove();
+  closeTimer_.Cancel();
   if (!NotificationServerAvailable()) return false;
   InitializeNotifications();
-  const std::string summary = BalloonTextWithLineBreaks(title);
+  const std::string summary = WithLineBreaks(title);
   const std::string body = NotificationBody(text, ServerReadsMarkup());
   const std::string icon = IconForServer(iconName);
   if (!notification_)
@@ -90,15 +91,7 @@ bool DesktopNotification::Show(const std::string& title, const std::string& text
     return false;
   }
   // Some servers keep notifications until they are dismissed: close it ourselves on time.
-  closeTimer_ = SourceId(g_timeout_add(
-      timeoutMilliseconds,
-      +[](gpointer data) -> gboolean {
-        auto* self = static_cast<DesktopNotification*>(data);
-        self->closeTimer_.Release();
-        self->Close();
-        return G_SOURCE_REMOVE;
-      },
-      this));
+  closeTimer_.StartAfter(timeoutMilliseconds, [this] { Close(); });
   return true;
 }
 

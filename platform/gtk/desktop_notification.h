@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/one_shot_source.h"
 
 #include <libnotify/notify.h>
 
@@ -24,7 +25,7 @@ class DesktopNotification {
   void Close();
 
   GObjectPtr<NotifyNotification> notification_;
-  SourceId closeTimer_;
+  OneShotSource closeTimer_;
 };
 
 }  // namespace platform::gtk

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/gtk/dialog_parent.h"
+#include "platform/line_breaks.h"
 
 #include <gtk/gtk.h>
 
@@ -9,20 +10,6 @@
 
 namespace platform {
 namespace {
-
-std::string WithNewlines(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      result += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      result += text[i];
-    }
-  }
-  return result;
-}
 
 GtkMessageType MessageTypeOf(TMsgDlgType dlgType) {
   switch (dlgType) {
@@ -39,7 +26,7 @@ GtkMessageType MessageTypeOf(TMsgDlgType dlgType) {
 
 void ShowMessage(std::string_view text) {
   GtkWidget* dialog = gtk_message_dialog_new(gtk::DialogParent(), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
-                                             GTK_BUTTONS_NONE, "%s", WithNewlines(text).c_str());
+                                             GTK_BUTTONS_NONE, "%s", WithLineBreaks(text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), ApplicationTitle().c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), "Aceptar", mrOk);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), mrOk);
@@ -50,7 +37,7 @@ void ShowMessage(std::string_view text) {
 int QuestionDlg(std::string_view caption, std::string_view message, TMsgDlgType dlgType,
                 std::initializer_list<DialogButton> buttons, int /*helpContext*/) {
   GtkWidget* dialog = gtk_message_dialog_new(gtk::DialogParent(), GTK_DIALOG_MODAL, MessageTypeOf(dlgType),
-                                             GTK_BUTTONS_NONE, "%s", WithNewlines(message).c_str());
+                                             GTK_BUTTONS_NONE, "%s", WithLineBreaks(message).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), std::string(caption).c_str());
   // Screen readers would otherwise name the dialog after its icon ("Question").
   atk_object_set_name(gtk_widget_get_accessible(dialog), std::string(caption).c_str());

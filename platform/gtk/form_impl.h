@@ -4,6 +4,7 @@
 
 #include "platform/form.h"
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/one_shot_source.h"
 #include "platform/gtk/handler_hold.h"
 
 #include <gtk/gtk.h>
@@ -30,7 +31,7 @@ struct Form::Impl {
   bool requestRunning = false;
   // A reported state the program has not taken yet, and the last resort for taking it.
   bool changePending = false;
-  gtk::SourceId changeDeadline;
+  gtk::OneShotSource changeDeadline;
 
   TCornerPreference cornerPreference = cpDefault;
   // The shape last given to the window: its size and corner radius.
@@ -39,7 +40,7 @@ struct Form::Impl {
   int shapedRadius = -1;
 
   ~Impl() {
-    changeDeadline.Remove();
+    changeDeadline.Cancel();
     if (window) gtk_widget_destroy(window.get());
   }
 };

@@ -83,7 +83,7 @@ void AwaitWindowSystem(GtkWidget* widget, Answered answered) {
 // answers the program's own request, in its turn among the program's handlers otherwise.
 void TakeReportedState(Form::Impl& impl, bool requested = false) {
   impl.changePending = false;
-  impl.changeDeadline.Remove();
+  impl.changeDeadline.Cancel();
   RememberSettledSize(impl);
   const TWindowState reported = StateOf(impl.reported);
   if (reported == impl.state) return;
@@ -105,15 +105,7 @@ void TakeWhenSettled(Form::Impl& impl) {
 // A state the program did not ask for: taken once the window has its size, or after a while.
 void NoteReportedChange(Form::Impl& impl) {
   impl.changePending = true;
-  impl.changeDeadline = gtk::SourceId(g_timeout_add(
-      kReportLimitMilliseconds,
-      +[](gpointer data) -> gboolean {
-        auto& impl = *static_cast<Form::Impl*>(data);
-        impl.changeDeadline.Release();
-        TakeReportedState(impl);
-        return G_SOURCE_REMOVE;
-      },
-      &impl));
+  impl.changeDeadline.StartAfter(kReportLimitMilliseconds, [&impl] { TakeReportedState(impl); });
   TakeWhenSettled(impl);
 }
 
@@ -153,7 +145,7 @@ void Form::SetWindowState(TWindowState state) {
   }
 
   impl_->changePending = false;
-  impl_->changeDeadline.Remove();
+  impl_->changeDeadline.Cancel();
   RememberSettledSize(*impl_);
   switch (state) {
     case wsFullScreen: gtk_window_fullscreen(window); break;

@@ -73,15 +73,7 @@ NoticeWindow::NoticeWindow(const std::string& title, const std::string& text, co
   PlaceInCorner(window);
   ShowDrawn();
 
-  closeTimer_ = SourceId(g_timeout_add(
-      timeoutMilliseconds,
-      +[](gpointer data) -> gboolean {
-        auto* self = static_cast<NoticeWindow*>(data);
-        self->closeTimer_.Release();
-        self->Close();
-        return G_SOURCE_REMOVE;
-      },
-      this));
+  closeTimer_.StartAfter(timeoutMilliseconds, [this] { Close(); });
 }
 
 NoticeWindow::~NoticeWindow() { Close(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/one_shot_source.h"
 
 #include <gtk/gtk.h>
 
@@ -26,7 +27,7 @@ class NoticeWindow {
   void Close();
 
   GObjectPtr<GtkWidget> window_;  // our own reference: the window stays readable after it closed
-  SourceId closeTimer_;
+  OneShotSource closeTimer_;
   bool closed_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/tray_icon.h"
 
-#include "platform/balloon_text.h"
+#include "platform/line_breaks.h"
 #include "platform/gtk/desktop_notification.h"
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/notice_window.h"
@@ -98,7 +98,7 @@ void TrayIcon::ShowBalloonHint() {
     return;
   }
   impl_->noticeWindow = std::make_unique<gtk::NoticeWindow>(
-      BalloonTextWithLineBreaks(BalloonTitle), BalloonTextWithLineBreaks(BalloonHint), iconName, BalloonTimeout);
+      WithLineBreaks(BalloonTitle), WithLineBreaks(BalloonHint), iconName, BalloonTimeout);
   lastDelivery_ = BalloonDelivery::NoticeWindow;
 }
 

@@ -13,6 +13,19 @@
 
 namespace platform {
 
+static_assert(sizeof(sockaddr_in) == std::tuple_size_v<SocketAddressIPv4>);
+
+SocketAddressIPv4 MakeSocketAddressIPv4(const IPv4Address& address, std::uint16_t port) {
+  sockaddr_in native{};
+  native.sin_family = AF_INET;
+  native.sin_port = htons(port);
+  static_assert(sizeof native.sin_addr == std::tuple_size_v<IPv4Address>);
+  std::memcpy(&native.sin_addr, address.data(), address.size());
+  SocketAddressIPv4 bytes{};
+  std::memcpy(bytes.data(), &native, sizeof native);
+  return bytes;
+}
+
 StreamSocket StreamSocket::Create() {
   return StreamSocket(::socket(AF_INET, SOCK_STREAM, 0));
 }
@@ -35,7 +48,6 @@ StreamSocket::~StreamSocket() {
 // The system's own connect waits for an answer through all its retries (about two minutes when
 // the packets are dropped unanswered); the socket is made non-blocking so that the wait is ours.
 int StreamSocket::Connect(const SocketAddressIPv4& address, std::chrono::milliseconds limit) const {
-  static_assert(sizeof(sockaddr_in) == std::tuple_size_v<SocketAddressIPv4>);
   sockaddr_in native{};
   std::memcpy(&native, address.data(), address.size());
   const int flags = ::fcntl(handle_, F_GETFL);

@@ -1,3 +1,4 @@
+#include "app/program_identity.h"
 #include "app/version/read_version_value.h"
 #include "app/version/version_record.h"
 #include "platform/resources.h"
@@ -14,7 +15,7 @@ BENCHMARK(ReadFileVersion);
 
 // The parse alone, for the last entry of the table.
 void FindFileVersionInRecord(benchmark::State& state) {
-  const auto record = platform::LoadResource("/com/tarnwell/QuelvoPlayer/version-record.bin");
+  const auto record = platform::LoadResource(ProgramResource("version-record.bin"));
   state.counters["record_bytes"] = static_cast<double>(record.size());
   for (auto _ : state) benchmark::DoNotOptimize(FindVersionValue(record, "FileVersion"));
 }

@@ -18,8 +18,9 @@ using testing::Contains;
 using testing::Not;
 using testing::StartsWith;
 
-constexpr std::uint8_t kCtrl = 0x11, kShift = 0x10, kPlusKey = 0xBB, kMinusKey = 0xBD, kKeypadPlus = 0x6B,
-                       kKeypadMinus = 0x6D, kR = 0x52, kF5 = 0x74, kX = 0x58;
+using enum platform::VirtualKey;
+constexpr platform::VirtualKey kCtrl = Control, kShift = Shift, kPlusKey = Plus, kMinusKey = Minus,
+                               kKeypadPlus = KeypadAdd, kKeypadMinus = KeypadSubtract, kR = R, kF5 = F5, kX = X;
 
 // Everything a user would try on the page: zoom keys, Ctrl with the wheel, a pinch, reload
 // keys, a right click; then a plain key, whose arrival means all the rest was dealt with.

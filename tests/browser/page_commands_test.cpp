@@ -68,7 +68,7 @@ TEST(PageCommands, DeliverNothingWhenTheHostIsHiddenOrTheProgramIsOffline) {
   page.Program().SetOnline(true);
 
   // A key typed now is the first thing the page hears of; the commands before left no trace.
-  const platform::KeyPress marker[] = {{0x58, true}, {0x58, false}};
+  const platform::KeyPress marker[] = {{platform::VirtualKey::X, true}, {platform::VirtualKey::X, false}};
   form.WVWindowParent1.SetFocus();
   platform::SendKeyPresses(form.WVWindowParent1, marker);
   ASSERT_TRUE(page.WaitFor("keyup x trusted")) << testing::PrintToString(page.Seen());

@@ -13,6 +13,7 @@
 #include "program_under_test.h"
 #include "site_paths.h"
 #include "built_in_settings.h"
+#include "app/program_identity.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
 
@@ -190,7 +191,7 @@ class ProfileDisk : public testing::TestWithParam<DiskCase> {
 
 TEST_P(ProfileDisk, StartUseAndExitStayOrderly) {
   const DiskCase& c = GetParam();
-  platform::InitializeApplication();  // the test reads the screen
+  platform::InitializeApplication(ProgramIdentity());  // the test reads the screen
   desktop::MoveMouse(0, 0);
   demo_site::DemoVendorSite site(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY);
   site.SetPage(demo_site::kPlayerPagePath,

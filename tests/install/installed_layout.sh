@@ -36,8 +36,8 @@ desktop-file-validate "$entry" || fail "desktop-file-validate rejects $id.deskto
 grep -qx "Exec=quelvo-player" "$entry" || fail "the entry does not start bin/quelvo-player"
 grep -qx "Icon=$id" "$entry" || fail "the entry names another icon"
 grep -qx "Name=Quelvo Player" "$entry" || fail "the entry has another name"
-# The window's class (GTK's program name, the executable's): docks and panels match it to the entry.
-grep -qx "StartupWMClass=quelvo-player" "$entry" || fail "the entry does not name the window's class"
+# The window's class is the desktop id (window_class.sh): docks and panels match it to the entry.
+grep -qx "StartupWMClass=$id" "$entry" || fail "the entry does not name the window's class"
 echo "share/applications/$id.desktop: valid"
 
 # The icon in the hicolor theme at each size it is installed for, square PNGs of that size.

@@ -5,21 +5,8 @@
 # own, as a system folder is to its users; root cannot write there either.
 #   usage: installed_program.sh BUILD_DIR SITE CERTIFICATE_FOLDER HTTPS_PORT PROBE_PORT
 set -euo pipefail
-build=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5
-work=$(mktemp -d)
-players=()
-cleanup() {
-  kill "${players[@]}" "${site_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-source "$(dirname "$0")/../startup/demo_site.sh"
-start_demo_site_in_test_home "$site" "$certificates" "$https_port" "$probe_port"
-
-DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+source "$(dirname "$0")/installed_tree.sh"
+install_and_start_site "$@"
 program_folder="$work/root/usr/lib/quelvo-player"
 command="$work/root/usr/bin/quelvo-player"
 

@@ -39,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SocketAddress, IsTheSixteenByteIPv4LayoutWithNetworkOrderPortAndAddress) {
   const platform::SocketAddressIPv4 expected{2, 0, 0x00, 0x35, 192, 0, 2, 53, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(net::PrepareSocketAddress({192, 0, 2, 53}, 53), expected);
-  EXPECT_EQ(net::PrepareSocketAddress({127, 0, 0, 1}, 27053)[2], 27053 >> 8);
-  EXPECT_EQ(net::PrepareSocketAddress({127, 0, 0, 1}, 27053)[3], 27053 & 0xFF);
+  EXPECT_EQ(platform::MakeSocketAddressIPv4({192, 0, 2, 53}, 53), expected);
+  EXPECT_EQ(platform::MakeSocketAddressIPv4({127, 0, 0, 1}, 27053)[2], 27053 >> 8);
+  EXPECT_EQ(platform::MakeSocketAddressIPv4({127, 0, 0, 1}, 27053)[3], 27053 & 0xFF);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -14,19 +15,27 @@ bool IsBusName(const std::string& name) {
   return name.size() <= 255 && std::regex_match(name, element);
 }
 
+constexpr char kDesktopId[] = "test.localhost.QuelvoPlayer";
+
+std::string ProgramInstanceId(std::string_view profileFolder) {
+  return platform::ProgramInstanceId(kDesktopId, profileFolder);
+}
+
 TEST(ProgramInstanceId, IsOneValidBusNamePerProfileFolder) {
-  const std::string home = platform::ProgramInstanceId("/opt/quelvo/CustomCache");
+  const std::string home = ProgramInstanceId("/opt/quelvo/CustomCache");
   EXPECT_TRUE(IsBusName(home)) << home;
-  EXPECT_EQ(home.rfind("com.tarnwell.QuelvoPlayer.", 0), 0u) << home;
-  EXPECT_EQ(platform::ProgramInstanceId("/opt/quelvo/CustomCache"), home) << "every start with one profile meets the others";
-  EXPECT_NE(platform::ProgramInstanceId("/opt/quelvo2/CustomCache"), home) << "copies with other profiles run side by side";
-  EXPECT_NE(platform::ProgramInstanceId("/home/ana/.cache/quelvo-player/CustomCache"),
-            platform::ProgramInstanceId("/home/luis/.cache/quelvo-player/CustomCache"))
+  EXPECT_EQ(home.rfind(std::string(kDesktopId) + ".", 0), 0u) << "named under the program's desktop id: " << home;
+  EXPECT_NE(platform::ProgramInstanceId("com.example.OtherProgram", "/opt/quelvo/CustomCache"), home)
+      << "another program's copies are not this one's";
+  EXPECT_EQ(ProgramInstanceId("/opt/quelvo/CustomCache"), home) << "every start with one profile meets the others";
+  EXPECT_NE(ProgramInstanceId("/opt/quelvo2/CustomCache"), home) << "copies with other profiles run side by side";
+  EXPECT_NE(ProgramInstanceId("/home/ana/.cache/quelvo-player/CustomCache"),
+            ProgramInstanceId("/home/luis/.cache/quelvo-player/CustomCache"))
       << "each user of an installed copy has a profile of their own";
 
   for (const std::string& folder : {std::string(""), std::string("/home/ana/Escritorio/Quelvo Player (copia)"),
                                    std::string("/tmp/\xff\xfe-no-UTF-8"), std::string(600, 'x')}) {
-    const std::string id = platform::ProgramInstanceId(folder);
+    const std::string id = ProgramInstanceId(folder);
     EXPECT_TRUE(IsBusName(id)) << id;
   }
 }

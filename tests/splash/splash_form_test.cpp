@@ -3,6 +3,7 @@
 #include "app/version/read_version_value.h"
 #include "dialog_answerer.h"
 #include "dialog_watch.h"
+#include "app/program_identity.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "platform/executable_path.h"
@@ -59,7 +60,7 @@ class SplashFont : public testing::TestWithParam<FontCase> {
  protected:
   void SetUp() override {
     platform::SetApplicationTitle(kApplicationTitle);
-    platform::InitializeApplication();
+    platform::InitializeApplication(ProgramIdentity());
   }
   void TearDown() override { fs::remove(kFontBesideTheProgram); }
 };

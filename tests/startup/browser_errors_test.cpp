@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/program_identity.h"
 #include "platform/application.h"
 
 #include <fstream>
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoaderFailureCase>& info) { return std::string(info.param.name); });
 
 TEST(LoaderFailureText, ShowsAFolderPathThatIsNotUtf8AsValidText) {
-  platform::InitializeApplication();
+  platform::InitializeApplication(ProgramIdentity());
   const TemporaryFolder base("quelvo-loader-");
   const std::string blocked = base.Path().string() + "/Carpeta \xff\xfe";
   std::ofstream(blocked) << "not a folder";

@@ -3,6 +3,7 @@
 #include "app/application_title.h"
 #include "app/browser/addresses.h"
 #include "built_in_settings.h"
+#include "app/program_identity.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "app/lifecycle/profile_folder.h"
@@ -29,7 +30,7 @@ ProgramUnderTest::ProgramUnderTest(bool trustSiteCertificate)
       trustSiteCertificate_(trustSiteCertificate),
       site_(QUELVO_DEMO_CERTIFICATE, QUELVO_DEMO_KEY) {
   platform::SetApplicationTitle(kApplicationTitle);
-  platform::InitializeApplication();
+  platform::InitializeApplication(ProgramIdentity());
   StartSite();
   std::filesystem::create_directories(downloadFolder_);
   MakeLoader();

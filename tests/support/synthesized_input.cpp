@@ -124,16 +124,16 @@ void ButtonEvent(int button, bool down) {
   Put(std::move(event));
 }
 
-std::optional<std::uint8_t> VirtualKeyOf(std::string_view name) {
-  if (name == "Escape") return 0x1B;
-  if (name == "alt") return 0x12;
-  if (name == "ctrl") return 0x11;
-  if (name == "shift") return 0x10;
+std::optional<platform::VirtualKey> VirtualKeyOf(std::string_view name) {
+  if (name == "Escape") return platform::VirtualKey::Escape;
+  if (name == "alt") return platform::VirtualKey::Alt;
+  if (name == "ctrl") return platform::VirtualKey::Control;
+  if (name == "shift") return platform::VirtualKey::Shift;
   int number = 0;
   if (name.starts_with('F') &&
       std::from_chars(name.data() + 1, name.data() + name.size(), number).ptr == name.data() + name.size() &&
       number >= 1 && number <= 12)
-    return static_cast<std::uint8_t>(0x70 + number - 1);
+    return platform::VirtualKey::F1 + (number - 1);
   return std::nullopt;
 }
 
@@ -176,7 +176,7 @@ void PressButton(int button) { ButtonEvent(button, true); }
 void ReleaseButton(int button) { ButtonEvent(button, false); }
 
 bool TypeKeys(std::string_view keys) {
-  std::vector<std::uint8_t> held;
+  std::vector<platform::VirtualKey> held;
   for (std::size_t start = 0; start <= keys.size();) {
     const std::size_t end = std::min(keys.find('+', start), keys.size());
     const auto key = VirtualKeyOf(keys.substr(start, end - start));
@@ -188,7 +188,7 @@ bool TypeKeys(std::string_view keys) {
   if (window == nullptr) return false;
   // Down in order, up in reverse: the modifiers first and last.
   std::vector<platform::KeyPress> presses;
-  for (std::uint8_t key : held) presses.push_back({key, true});
+  for (platform::VirtualKey key : held) presses.push_back({key, true});
   for (auto key = held.rbegin(); key != held.rend(); ++key) presses.push_back({*key, false});
   platform::SendKeyPresses(platform::Control(window), presses);
   return true;
@@ -198,7 +198,7 @@ void EscapeFromMenus() {
   for (GtkWindow* window : ToplevelWindows()) {
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
     if (!gtk_widget_get_mapped(GTK_WIDGET(window)) || child == nullptr || !GTK_IS_MENU(child)) continue;
-    const platform::KeyPress escape[] = {{0x1B, true}, {0x1B, false}};
+    const platform::KeyPress escape[] = {{platform::VirtualKey::Escape, true}, {platform::VirtualKey::Escape, false}};
     platform::SendKeyPresses(platform::Control(child), escape);
   }
 }

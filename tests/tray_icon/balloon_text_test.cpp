@@ -1,4 +1,5 @@
 #include "platform/balloon_text.h"
+#include "platform/line_breaks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class BalloonText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(BalloonText, ShowsLineBreaksAndTheTextAsWritten) {
   const TextCase& c = GetParam();
-  EXPECT_EQ(platform::BalloonTextWithLineBreaks(c.text), c.plain);
+  EXPECT_EQ(platform::WithLineBreaks(c.text), c.plain);
   EXPECT_EQ(platform::NotificationBody(c.text, false), c.plain);
   EXPECT_EQ(platform::NotificationBody(c.text, true), c.markup);
 }
@@ -35,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LoneLineFeedKept", "uno\ndos", "uno\ndos", "uno\ndos"},
         TextCase{"CarriageReturnAtTheEnd", "uno\r", "uno\n", "uno\n"},
         TextCase{"DoubledBreaks", "uno\r\n\r\ndos\r\r\n", "uno\n\ndos\n\n", "uno\n\ndos\n\n"},
-        TextCase{"MarkupCharactersShowAsWritten", "<b>Sí</b> & \"no\"\r\n>", "<b>Sí</b> & \"no\"\n>",
-                 "&lt;b&gt;Sí&lt;/b&gt; &amp; \"no\"\n&gt;"},
+        TextCase{"MarkupCharactersShowAsWritten", "<b>Sí</b> & \"no\" 'ya'\r\n>", "<b>Sí</b> & \"no\" 'ya'\n>",
+                 "&lt;b&gt;Sí&lt;/b&gt; &amp; &quot;no&quot; &#39;ya&#39;\n&gt;"},
         TextCase{"AccentsUntouched", "La aplicación se muestra ahora en Pantalla completa.",
                  "La aplicación se muestra ahora en Pantalla completa.",
                  "La aplicación se muestra ahora en Pantalla completa."}),

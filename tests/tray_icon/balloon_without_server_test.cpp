@@ -2,6 +2,7 @@
 // started, inside the test desktop's display.
 #include "notice_windows.h"
 
+#include "app/program_identity.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "platform/tray_icon.h"
@@ -73,7 +74,7 @@ class BalloonWithoutServer : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetApplicationTitle("Quelvo Player");
-    platform::InitializeApplication();
+    platform::InitializeApplication(ProgramIdentity());
     ASSERT_FALSE(NotificationServerReachable()) << "this test needs a session bus without a notification server";
     icon_.emplace();
     icon_->BalloonFlags = TBalloonFlags::bfInfo;

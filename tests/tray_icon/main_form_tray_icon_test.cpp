@@ -1,6 +1,7 @@
 #include "program_under_test.h"
 #include "system_tray.h"
 
+#include "app/program_identity.h"
 #include "platform/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(MainFormTrayIcon, ShowsTheProgramInTheTrayWithItsBalloonDefaults) {
 
   EXPECT_TRUE(form.TrayIcon.Visible());
   EXPECT_EQ(form.TrayIcon.Hint(), "Quelvo Player");
-  EXPECT_EQ(form.TrayIcon.Icon(), "/com/tarnwell/QuelvoPlayer/images/quelvo-player.png");
+  EXPECT_EQ(form.TrayIcon.Icon(), ProgramResource("images/quelvo-player.png"));
   EXPECT_EQ(form.TrayIcon.BalloonFlags, platform::TBalloonFlags::bfInfo);
   EXPECT_EQ(form.TrayIcon.BalloonHint, "Quelvo Player");
   EXPECT_EQ(form.TrayIcon.BalloonTimeout, 10000u);

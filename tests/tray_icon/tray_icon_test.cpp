@@ -1,6 +1,7 @@
 #include "notification_server.h"
 #include "system_tray.h"
 
+#include "app/program_identity.h"
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "platform/tray_icon.h"
@@ -18,13 +19,13 @@ using namespace std::chrono_literals;
 using platform::BalloonDelivery;
 using platform::TBalloonFlags;
 
-constexpr char kProgramPicture[] = "/com/tarnwell/QuelvoPlayer/images/quelvo-player.png";
+const std::string kProgramPicture = ProgramResource("images/quelvo-player.png");
 
 class TrayIconTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetApplicationTitle("Quelvo Player");
-    platform::InitializeApplication();
+    platform::InitializeApplication(ProgramIdentity());
   }
 };
 

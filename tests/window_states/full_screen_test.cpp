@@ -19,13 +19,14 @@ namespace {
 using testing::Contains;
 using testing::StartsWith;
 
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kF4 = 0x73;
-constexpr std::uint8_t kF11 = 0x7A;
-constexpr std::uint8_t kShift = 0x10;
-constexpr std::uint8_t kCtrl = 0x11;
-constexpr std::uint8_t kAlt = 0x12;
-constexpr std::uint8_t kNoModifier = WindowUnderTest::kNoModifier;
+using Modifier = std::optional<platform::VirtualKey>;
+constexpr platform::VirtualKey kEscape = platform::VirtualKey::Escape;
+constexpr platform::VirtualKey kF4 = platform::VirtualKey::F4;
+constexpr platform::VirtualKey kF11 = platform::VirtualKey::F11;
+constexpr Modifier kShift = platform::VirtualKey::Shift;
+constexpr Modifier kCtrl = platform::VirtualKey::Control;
+constexpr Modifier kAlt = platform::VirtualKey::Alt;
+constexpr Modifier kNoModifier = WindowUnderTest::kNoModifier;
 
 enum class Then { Normal, FullScreen };
 
@@ -37,7 +38,7 @@ struct Step {
   const char* keySeenByPage = nullptr;
 };
 
-std::function<void(WindowUnderTest&)> InPage(std::uint8_t modifier, std::uint8_t key) {
+std::function<void(WindowUnderTest&)> InPage(Modifier modifier, platform::VirtualKey key) {
   return [=](WindowUnderTest& window) { window.TypeInPage(modifier, key); };
 }
 
@@ -307,10 +308,10 @@ TEST(TransparentCorners, RoundInTheNormalWindowAndFilledInFullScreen) {
 TEST(ExitKeysInThePage, OnlyAltF4ArmsTheExitTimer) {
   WindowUnderTest window;
   TMainForm& form = window.Form();
-  for (const std::uint8_t modifier : {kNoModifier, kShift, kCtrl}) {
+  for (const Modifier modifier : {kNoModifier, kShift, kCtrl}) {
     window.TypeInPage(modifier, kF4);
     EXPECT_THAT(window.Page().Seen(), Contains(StartsWith("keydown F4 trusted")));
-    EXPECT_FALSE(form.TimerExitApp.Enabled()) << "modifier " << int(modifier);
+    EXPECT_FALSE(form.TimerExitApp.Enabled()) << "modifier " << (modifier ? static_cast<int>(*modifier) : 0);
   }
   window.TypeInPage(kAlt, kF4);
   EXPECT_THAT(window.Page().Seen(), Contains("keydown F4 trusted"));

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kP = 0x50;
+constexpr platform::VirtualKey kEscape = platform::VirtualKey::Escape;
+constexpr platform::VirtualKey kP = platform::VirtualKey::A + ('P' - 'A');
 
 enum class Window { Normal, FullScreen };
 
@@ -24,7 +24,7 @@ struct Step {
   bool pageInFullScreen;
 };
 
-void TypeInPage(WindowUnderTest& window, std::uint8_t key) { window.TypeInPage(WindowUnderTest::kNoModifier, key); }
+void TypeInPage(WindowUnderTest& window, platform::VirtualKey key) { window.TypeInPage(WindowUnderTest::kNoModifier, key); }
 
 void PageLeavesByItsOwnControl(WindowUnderTest& window) {
   ASSERT_TRUE(window.Page().Forget());

@@ -31,14 +31,14 @@ WindowUnderTest::WindowUnderTest()
         };
       }) {}
 
-void WindowUnderTest::TypeInPage(std::uint8_t modifier, std::uint8_t key) {
+void WindowUnderTest::TypeInPage(std::optional<platform::VirtualKey> modifier, platform::VirtualKey key) {
   ASSERT_TRUE(ForgetKeys());
   Form().WVWindowParent1.SetFocus();
   std::vector<platform::KeyPress> keys;
-  if (modifier != kNoModifier) keys.push_back({modifier, true});
+  if (modifier) keys.push_back({*modifier, true});
   keys.insert(keys.end(), {{key, true}, {key, false}});
-  if (modifier != kNoModifier) keys.push_back({modifier, false});
-  keys.insert(keys.end(), {{0x58, true}, {0x58, false}});  // x: the end of the typing
+  if (modifier) keys.push_back({*modifier, false});
+  keys.insert(keys.end(), {{platform::VirtualKey::X, true}, {platform::VirtualKey::X, false}});  // the end of the typing
   platform::SendKeyPresses(Form().WVWindowParent1, keys);
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return std::ranges::count(page_.Seen(), "keyup x trusted") == 1; }))
       << testing::PrintToString(page_.Seen());

@@ -2,13 +2,15 @@
 
 #include "recording_page.h"
 
-#include <cstdint>
+#include "platform/keyboard.h"
+
+#include <optional>
 #include <string>
 
 // The main window with the page loaded, short pauses, counting the runs of its state-change handler.
 class WindowUnderTest {
  public:
-  static constexpr std::uint8_t kNoModifier = 0;
+  static constexpr std::optional<platform::VirtualKey> kNoModifier = std::nullopt;
 
   WindowUnderTest();
 
@@ -17,7 +19,7 @@ class WindowUnderTest {
   unsigned StateChanges() const { return stateChanges_; }
 
   // Keys typed into the page, which has the keyboard; returns once the page has seen them all.
-  void TypeInPage(std::uint8_t modifier, std::uint8_t key);
+  void TypeInPage(std::optional<platform::VirtualKey> modifier, platform::VirtualKey key);
   // Keys typed on the window's own controls (nothing in the window has the focus) through the
   // real keyboard; returns once the window's key handler has given the page the focus.
   void TypeOnOwnControls(const std::string& keys);
