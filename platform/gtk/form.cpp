@@ -102,7 +102,8 @@ void Form::ReleaseHandlers() {
   // The window's own handlers have the form or what it keeps as their data.
   g_signal_handlers_disconnect_by_data(impl_->window.get(), this);
   g_signal_handlers_disconnect_by_data(impl_->window.get(), impl_.get());
-  impl_->changeDeadline.Remove();
+  impl_->changeDeadline.Cancel();
+  impl_->delivery.DropWaiting();
   impl_->changePending = false;
   GSList* objects = gtk_builder_get_objects(impl_->builder.get());
   for (GSList* item = objects; item != nullptr; item = item->next)

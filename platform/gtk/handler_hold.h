@@ -35,6 +35,8 @@ class HandlerDelivery {
   HandlerDelivery& operator=(const HandlerDelivery&) = delete;
 
   void Deliver(std::function<void()> handler);
+  // What it delivered and still waits for its turn will not run.
+  void DropWaiting() { alive_ = std::make_shared<const char>(); }
 
  private:
   std::shared_ptr<const char> alive_ = std::make_shared<const char>();

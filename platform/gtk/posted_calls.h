@@ -19,7 +19,10 @@ class PostedCalls {
 
   void Post(std::function<void()> call);
   // Drops the calls still waiting.
-  void Clear() { pending_.clear(); }
+  void Clear() {
+    pending_.clear();
+    delivery_.DropWaiting();
+  }
 
  private:
   struct Pending {

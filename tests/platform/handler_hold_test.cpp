@@ -102,6 +102,20 @@ TEST(HandlerHold, ATimerStoppedOrDestroyedBeforeItsTurnDoesNotTick) {
   EXPECT_EQ(ticks, 0u);
 }
 
+TEST(HandlerHold, WaitingHandlersDroppedByTheirDelivererDoNotRun) {
+  HandlerDelivery delivery;
+  std::vector<std::string> seen;
+  {
+    HandlerHold hold;
+    delivery.Deliver([&] { seen.push_back("dropped"); });
+    delivery.DropWaiting();
+    delivery.Deliver([&] { seen.push_back("delivered after"); });
+  }
+  ASSERT_TRUE(platform::ProcessEventsUntil([&] { return !seen.empty(); }, 10s));
+  platform::ProcessPendingEvents();
+  EXPECT_THAT(seen, ElementsAre("delivered after"));
+}
+
 TEST(HandlerHold, AHeldHandlerThatRunsANestedLoopLetsTheNextOnesRunInsideIt) {
   HandlerDelivery delivery;
   std::vector<std::string> seen;
