@@ -76,17 +76,23 @@ TEST(StartUpPause, RunsNothingOfTheProgramWhileTheEngineStarts) {
   other.QueueClick();
 
   form.FormShow();
+  const double pauseOver = NowSinceBoot();
   EXPECT_THAT(seen, IsEmpty()) << "ran during the pause";
   EXPECT_FALSE(program.Loader().Initialized()) << "the loader's readiness came during the pause";
   EXPECT_FALSE(form.WVBrowser1.Initialized());
-  EXPECT_THAT(EngineProcessesOfThisProgram("WebKitWebProces"), testing::SizeIs(1)) << "no web process started";
-  EXPECT_THAT(EngineProcessesOfThisProgram("WebKitNetworkPr"), testing::SizeIs(1)) << "no network process started";
   seen.push_back("pause over");
 
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return seen.size() == 3 && form.WVBrowser1.Initialized(); }))
       << testing::PrintToString(seen);
   EXPECT_EQ(seen.front(), "pause over");
   EXPECT_THAT(std::vector<std::string>(seen.begin() + 1, seen.end()), UnorderedElementsAre("tick", "click"));
+  // The engine's processes were started while the program paused (the kernel counts to 10 ms).
+  for (const char* kind : {"WebKitWebProces", "WebKitNetworkPr"}) {
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return !EngineProcessesOfThisProgram(kind).empty(); })) << kind;
+    const std::vector<pid_t> processes = EngineProcessesOfThisProgram(kind);
+    ASSERT_THAT(processes, testing::SizeIs(1)) << kind;
+    EXPECT_LT(StartedSinceBoot(processes[0]), pauseOver) << kind << " started after the pause";
+  }
   // The browsers took over the engine's processes: no second web process.
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowser1.DocumentTitle() != ""; }));
   EXPECT_THAT(EngineProcessesOfThisProgram("WebKitWebProces"), testing::SizeIs(1));

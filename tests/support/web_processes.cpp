@@ -1,6 +1,7 @@
 #include "web_processes.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -57,6 +58,26 @@ std::vector<pid_t> EngineProcessesOfThisProgram(std::string_view name) {
 }
 
 std::vector<pid_t> WebProcessesOfThisProgram() { return EngineProcessesOfThisProgram("WebKitWebProces"); }
+
+double StartedSinceBoot(pid_t pid) {
+  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(statFile, stat)) return -1;
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  // Field 22 (starttime) is the 20th after the command.
+  std::istringstream rest(stat.substr(close + 1));
+  std::string field;
+  for (int i = 0; i < 20 && rest >> field; ++i) {
+  }
+  return rest ? std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK)) : -1;
+}
+
+double NowSinceBoot() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 unsigned KillWebProcesses() {
   unsigned killed = 0;
