@@ -2,6 +2,7 @@
 
 #include "platform/browser_loader.h"
 
+#include "platform/event_loop.h"
 #include "platform/gtk/browser_environment.h"
 #include "platform/gtk/browser_rendering.h"
 #include "platform/gtk/program_handler_hold.h"
@@ -26,10 +27,7 @@ void BrowserLoader::StartEngineProcesses() {
 void SleepWhileTheEngineStarts(BrowserLoader& loader, unsigned milliseconds) {
   gtk::ProgramHandlerHold hold;
   loader.StartEngineProcesses();
-  const gint64 end = g_get_monotonic_time() + gint64{milliseconds} * 1000;
-  // Wakes the blocking iteration when the pause is over.
-  gtk::SourceId wakeUp(g_timeout_add(milliseconds, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr));
-  while (g_get_monotonic_time() < end) g_main_context_iteration(nullptr, TRUE);
+  ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The window's states: what the program asks the window system for, and what the window system
 // reports back. The program sees a reported state once the window has the size that goes with it.
 
+#include "platform/event_loop.h"
 #include "platform/gtk/form_impl.h"
 #include "platform/gtk/program_handler_hold.h"
 
@@ -10,7 +11,7 @@ namespace platform {
 
 namespace {
 
-constexpr gint64 kRequestLimitMicroseconds = 2 * G_USEC_PER_SEC;
+constexpr std::chrono::milliseconds kRequestLimit{2000};
 // A reported state whose size never shows up is taken after this long all the same.
 constexpr guint kReportLimitMilliseconds = 500;
 
@@ -72,11 +73,8 @@ void RememberSettledSize(Form::Impl& impl) {
 template <typename Answered>
 void AwaitWindowSystem(GtkWidget* widget, Answered answered) {
   gtk::ProgramHandlerHold hold;
-  // Wakes the blocking iteration now and then, so that the limit is looked at.
-  gtk::SourceId wakeUp(g_timeout_add(10, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr));
-  const gint64 deadline = g_get_monotonic_time() + kRequestLimitMicroseconds;
   gdk_display_flush(gtk_widget_get_display(widget));
-  while (!answered() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  ProcessEventsUntil(answered, kRequestLimit);
 }
 
 // Takes the reported state, and tells the program when it is not the one it had: at once when it

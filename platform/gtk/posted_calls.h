@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gtk/glib_handles.h"
 #include "platform/gtk/handler_hold.h"
+#include "platform/gtk/one_shot_source.h"
 
 #include <functional>
 #include <list>
@@ -25,11 +25,7 @@ class PostedCalls {
   }
 
  private:
-  struct Pending {
-    std::function<void()> call;
-    SourceId source;
-  };
-  std::list<Pending> pending_;
+  std::list<OneShotSource> pending_;  // a list: each source keeps its place
   HandlerDelivery delivery_;
 };
 
