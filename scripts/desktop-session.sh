@@ -27,6 +27,10 @@ cleanup() {
 trap cleanup EXIT
 
 log_dir=$(mktemp -d "${TMPDIR:-/tmp}/quelvo-session-XXXXXX")
+# A login session always has a private runtime folder; without one the engine would put its
+# sandbox's bus proxies and launch records in the user's cache folder instead.
+export XDG_RUNTIME_DIR="$log_dir/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 # The X server takes a free display number itself and says which, so that sessions started at
 # the same moment never share one.
@@ -51,10 +55,8 @@ start_window_manager() {
   done
   window_manager_runs || { echo "the window manager did not start on $DISPLAY"; cat "$log_dir/openbox.log"; exit 1; }
 }
-# The compositor listens on a socket in a private runtime folder of its own.
+# The compositor listens on a socket in the session's runtime folder.
 start_compositor() {
-  export XDG_RUNTIME_DIR="$log_dir/runtime"
-  mkdir -m 0700 "$XDG_RUNTIME_DIR"
   weston --backend="${QUELVO_WESTON_BACKEND:-x11-backend.so}" --use-pixman --width=1920 --height=1080 --socket=wayland-quelvo \
     --config="$(dirname "$(readlink -f "$0")")/weston.ini" --log="$log_dir/weston.log" >/dev/null 2>&1 &
   pids+=($!)
