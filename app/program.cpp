@@ -35,9 +35,10 @@ int RunProgram() {
   platform::ProgramInstance instance(identity);
   if (instance.HandOverToRunningInstance(profileFolder)) return 0;
 
-  GlobalBrowserLoader = StartBrowserLoader(profileFolder);
   platform::SetApplicationTitle(kApplicationTitle);
+  // The toolkit first: the engine's web context, made as the loader starts, looks at the display.
   platform::InitializeApplication(identity);
+  GlobalBrowserLoader = StartBrowserLoader(profileFolder);
 
   MainForm = std::make_unique<TMainForm>(*GlobalBrowserLoader);
   FormSplashForm = std::make_unique<TFormSplashForm>();

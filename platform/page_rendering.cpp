@@ -18,9 +18,12 @@ bool SwitchOn(std::string_view value) {
 
 }  // namespace
 
+bool SoftwareOnEveryDisplay(const DisplayFacts& facts) {
+  return (facts.alwaysSoftwareGl && SwitchOn(*facts.alwaysSoftwareGl)) || !facts.renderNodeUsable;
+}
+
 PageRendering ChoosePageRendering(const DisplayFacts& facts) {
-  if (facts.alwaysSoftwareGl && SwitchOn(*facts.alwaysSoftwareGl)) return PageRendering::Software;
-  if (!facts.renderNodeUsable) return PageRendering::Software;
+  if (SoftwareOnEveryDisplay(facts)) return PageRendering::Software;
   switch (facts.windowSystem) {
     case DisplayFacts::WindowSystem::Wayland: return PageRendering::Accelerated;
     case DisplayFacts::WindowSystem::X11:

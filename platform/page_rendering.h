@@ -35,4 +35,8 @@ struct DisplayFacts {
 // system that can take its buffers, and no software rasterizer forced.
 PageRendering ChoosePageRendering(const DisplayFacts& facts);
 
+// The facts alone, whatever the window system, leave only software rasterizing: no usable render
+// node, or the software rasterizer forced.
+bool SoftwareOnEveryDisplay(const DisplayFacts& facts);
+
 }  // namespace platform

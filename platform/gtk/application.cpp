@@ -4,6 +4,7 @@
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/main_form_mark.h"
 #include "platform/gtk/program_resources.h"
+#include "platform/gtk/software_drawing.h"
 
 #include <gtk/gtk.h>
 
@@ -17,7 +18,10 @@ void InitializeApplication(const ProgramIdentity& identity) {
   // program name with a capital).
   g_set_prgname(identity.desktopId.c_str());
   gdk_set_program_class(identity.desktopId.c_str());
-  gtk_init(nullptr, nullptr);
+  {
+    const auto withoutOpenGl = gtk::ToolkitWithoutOpenGl();
+    gtk_init(nullptr, nullptr);
+  }
   gtk::RegisterProgramResources();
   gtk::GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_resource(identity.iconResource.c_str(), nullptr));
   if (icon) gtk_window_set_default_icon(icon.get());

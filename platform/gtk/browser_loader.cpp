@@ -3,6 +3,7 @@
 #include "platform/gtk/browser_environment.h"
 #include "platform/gtk/browser_sandbox.h"
 #include "platform/gtk/handler_hold.h"
+#include "platform/gtk/software_drawing.h"
 
 #include <glib/gstdio.h>
 
@@ -67,8 +68,11 @@ std::unique_ptr<BrowserLoader::Environment> BrowserLoader::CreateEnvironment() {
   auto environment = std::make_unique<Environment>();
   environment->dataManager = gtk::AdoptObject(webkit_website_data_manager_new(
       "base-data-directory", userDataFolder_.c_str(), "base-cache-directory", userDataFolder_.c_str(), nullptr));
-  environment->context = gtk::AdoptObject(
-      webkit_web_context_new_with_website_data_manager(environment->dataManager.get()));
+  {
+    const auto withoutOpenGl = gtk::EngineUiWithoutOpenGl(gdk_display_get_default());
+    environment->context = gtk::AdoptObject(
+        webkit_web_context_new_with_website_data_manager(environment->dataManager.get()));
+  }
   if (!environment->dataManager || !environment->context) {
     Fail("No se pudo iniciar el navegador integrado: el motor del navegador no está disponible.");
     return nullptr;
