@@ -1,6 +1,7 @@
 #include "page_input.h"
 #include "recording_page.h"
 #include "site_paths.h"
+#include "web_processes.h"
 
 #include "platform/gtk/display_facts.h"
 
@@ -9,7 +10,9 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +83,31 @@ TEST(BrowserSettings, PaintWithoutCompositingOnTheVirtualDisplay) {
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.WVBrowserActualizacion.Initialized(); }));
   EXPECT_EQ(form.WVBrowserActualizacion.Rendering(), platform::PageRendering::Software);
   EXPECT_EQ(form.WVBrowser1.Rendering(), platform::PageRendering::Software);
+}
+
+// The OpenGL drivers (Mesa's *_dri.so, and LLVM with its software rasterizer) that a process has
+// mapped.
+std::vector<std::string> OpenGlDriversOf(const std::string& pid) {
+  std::vector<std::string> drivers;
+  std::ifstream maps("/proc/" + pid + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::string file = line.substr(line.find_last_of(' ') + 1);
+    const std::string name = file.substr(file.find_last_of('/') + 1);
+    if ((name.ends_with("_dri.so") || name.starts_with("libLLVM")) && std::ranges::count(drivers, name) == 0)
+      drivers.push_back(name);
+  }
+  return drivers;
+}
+
+// Where no graphics processor draws, the program's own process loads no OpenGL driver, neither for
+// the toolkit nor for the engine; the page keeps its WebGL, drawn in the web process as before.
+TEST(SoftwareDrawing, LeavesOpenGlToTheWebProcess) {
+  RecordingPage page;
+  EXPECT_EQ(page.Ask("!!document.createElement('canvas').getContext('webgl')"), "true");
+  EXPECT_THAT(OpenGlDriversOf("self"), testing::IsEmpty());
+  const std::vector<pid_t> webProcesses = WebProcessesOfThisProgram();
+  ASSERT_FALSE(webProcesses.empty());
+  EXPECT_THAT(OpenGlDriversOf(std::to_string(webProcesses.front())), Not(testing::IsEmpty()));
 }
 
 TEST(BrowserSettings, LeaveTheUserNoZoomNoReloadAndNoMenuOfTheBrowser) {

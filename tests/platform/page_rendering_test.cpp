@@ -20,12 +20,16 @@ void PrintTo(const DisplayCase& displayCase, std::ostream* out) { *out << displa
 
 class PageRenderingChoice : public testing::TestWithParam<DisplayCase> {};
 
-TEST_P(PageRenderingChoice, AcceleratesOnlyWhereTheGraphicsProcessorDraws) {
-  EXPECT_EQ(platform::ChoosePageRendering(GetParam().facts), GetParam().expected);
-}
-
 constexpr auto kAccelerated = PageRendering::Accelerated;
 constexpr auto kSoftware = PageRendering::Software;
+
+TEST_P(PageRenderingChoice, AcceleratesOnlyWhereTheGraphicsProcessorDraws) {
+  EXPECT_EQ(platform::ChoosePageRendering(GetParam().facts), GetParam().expected);
+  // What is decided before a display is open never contradicts the display's choice.
+  if (platform::SoftwareOnEveryDisplay(GetParam().facts)) {
+    EXPECT_EQ(GetParam().expected, kSoftware);
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, PageRenderingChoice,
