@@ -88,10 +88,7 @@ class Browser {
   void SetBrowserAcceleratorKeysEnabled(bool enabled);
   // The live values; the defaults above while the browser does not exist.
   double ZoomFactor() const;
-  bool ZoomControlEnabled() const;
-  bool DefaultContextMenusEnabled() const;
   bool DevToolsEnabled() const;
-  bool BrowserAcceleratorKeysEnabled() const;
 
   // How the browser draws its pages: chosen for the display when the browser is created, before
   // its first page; Accelerated while the browser does not exist.

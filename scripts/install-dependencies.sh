@@ -12,6 +12,8 @@ packages=(
   binutils-mingw-w64-x86-64
   # the desktop session of the demo and the tests
   xvfb x11-utils openbox dbus dbus-daemon dbus-bin dunst trayer xdotool at-spi2-core libatk-adaptor
+  # the exit test follows the program's own system calls
+  strace
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 fonts-dejavu-core
   # the Wayland desktop of the tests
   weston

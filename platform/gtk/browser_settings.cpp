@@ -42,14 +42,8 @@ void Browser::SetBrowserAcceleratorKeysEnabled(bool enabled) {
 
 double Browser::ZoomFactor() const { return view_ ? webkit_web_view_get_zoom_level(view_->webView.get()) : 1.0; }
 
-bool Browser::ZoomControlEnabled() const { return view_ ? view_->zoomControlEnabled : true; }
-
-bool Browser::DefaultContextMenusEnabled() const { return view_ ? view_->contextMenusEnabled : true; }
-
 bool Browser::DevToolsEnabled() const {
   return view_ && webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view_->webView.get()));
 }
-
-bool Browser::BrowserAcceleratorKeysEnabled() const { return view_ ? view_->acceleratorKeysEnabled : true; }
 
 }  // namespace platform

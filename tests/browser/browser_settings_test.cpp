@@ -44,16 +44,17 @@ void TryEverything(TMainForm& form) {
   platform::SendKeyPresses(form.WVWindowParent1, marker);
 }
 
+// As the engine itself reports them once the browser is made; what the other settings hold back
+// is tried on the page below.
 TEST(BrowserSettings, AreInPlaceBeforeThePageLoads) {
-  std::vector<bool> atCreation;
+  std::optional<bool> devToolsAtCreation;
   RecordingPage page(ProgramUnderTest::kShortPauses, [&](TMainForm& form) {
-    form.WVBrowser1.OnAfterCreated = [&form, &atCreation, original = form.WVBrowser1.OnAfterCreated] {
+    form.WVBrowser1.OnAfterCreated = [&form, &devToolsAtCreation, original = form.WVBrowser1.OnAfterCreated] {
       original();
-      atCreation = {form.WVBrowser1.ZoomControlEnabled(), form.WVBrowser1.DefaultContextMenusEnabled(),
-                    form.WVBrowser1.DevToolsEnabled(), form.WVBrowser1.BrowserAcceleratorKeysEnabled()};
+      devToolsAtCreation = form.WVBrowser1.DevToolsEnabled();
     };
   });
-  EXPECT_EQ(atCreation, std::vector<bool>({false, false, false, false}));
+  EXPECT_EQ(devToolsAtCreation, false);
   EXPECT_EQ(page.Form().WVBrowser1.ZoomFactor(), 1.0);
   EXPECT_EQ(page.Ask("devicePixelRatio"), "1");
 }

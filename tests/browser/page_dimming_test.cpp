@@ -7,13 +7,14 @@ namespace {
 
 using testing::ElementsAre;
 
-TEST(PageDimming, DoesNothingBeforeTheBrowserExists) {
-  ProgramUnderTest program;
-  program.SetOnline(true);
-  TMainForm& form = program.CreateMainForm();
-  form.DimPage();
-  form.RestorePage();
-  EXPECT_FALSE(form.WVBrowser1.Initialized());
+// Dimmed before its browser exists (a dialog at start), the page still comes up at full
+// brightness: the dimming is not kept for later.
+TEST(PageDimming, BeforeTheBrowserExistsLeavesNothingForThePage) {
+  RecordingPage page(ProgramUnderTest::kShortPauses, [](TMainForm& form) {
+    ASSERT_FALSE(form.WVBrowser1.Initialized());
+    form.DimPage();
+  });
+  EXPECT_EQ(page.Ask("'[' + document.documentElement.style.filter + ']'"), "[]");
 }
 
 // The filter is set and cleared in the page whatever the host and the connection: the dialogs

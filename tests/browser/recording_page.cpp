@@ -69,6 +69,20 @@ std::vector<std::string> RecordingPage::Seen() const {
   return entries;
 }
 
+std::vector<std::string> RecordingPage::Filters() const {
+  std::vector<std::string> filters;
+  for (const std::string& entry : Seen())
+    if (entry.starts_with("filter ")) filters.push_back(entry);
+  return filters;
+}
+
+bool RecordingPage::BackToFullBrightness() {
+  return ProgramUnderTest::RunUntil([&] {
+    const auto filters = Filters();
+    return !filters.empty() && filters.back() == "filter none";
+  });
+}
+
 bool RecordingPage::WaitFor(std::string_view entry) {
   return ProgramUnderTest::RunUntil([&] {
     const auto entries = Seen();

@@ -24,6 +24,10 @@ class RecordingPage {
   TMainForm& Form() { return *form_; }
 
   std::vector<std::string> Seen() const;
+  // The entries of the page's dimming ("filter brightness(50%)", "filter none"), in order.
+  std::vector<std::string> Filters() const;
+  // Runs the event loop until the page's last dimming entry is "filter none".
+  bool BackToFullBrightness();
   // Runs the event loop until `entry` is the last one written.
   bool WaitFor(std::string_view entry);
   // Empties the record and waits until the page has done so.

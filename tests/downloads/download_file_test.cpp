@@ -45,6 +45,13 @@ void ExpectPlainVisibleName(const std::string& name) {
   EXPECT_TRUE(IsWholeUtf8(name)) << name;
 }
 
+// `text` written `times` times over.
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 struct NameCase {
   const char* name;
   std::string suggested;
@@ -89,31 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"OverlongSlash", "a\xc0\xaf" "b", "a__b"},
         NameCase{"Surrogate", "x\xed\xa0\x80y", "x___y"},
         NameCase{"TruncatedSequenceAtEnd", "nombre\xe2\x82", "nombre__"},
-        NameCase{"LeadingAndTrailingBlanks", "  . oculto.txt  ", "oculto.txt"}),
+        NameCase{"LeadingAndTrailingBlanks", "  . oculto.txt  ", "oculto.txt"},
+        // Long names, shortened to the limit keeping a short extension, never inside a character
+        // (two-byte "ñ" after one ASCII byte puts the limit in the middle of one).
+        NameCase{"LongNameKeepsItsExtension", Repeated("a", 300) + ".txt",
+                 Repeated("a", kMaxDownloadFileNameBytes - 4) + ".txt"},
+        NameCase{"LongNameOfTwoByteCharacters", Repeated("ñ", 300) + ".pdf",
+                 Repeated("ñ", (kMaxDownloadFileNameBytes - 4) / 2) + ".pdf"},
+        NameCase{"LongNameCutBeforeACharacterItCannotHold", "x" + Repeated("ñ", 300) + ".pdf",
+                 "x" + Repeated("ñ", (kMaxDownloadFileNameBytes - 5) / 2) + ".pdf"},
+        NameCase{"LongNameWithoutExtension", "x" + Repeated("ñ", 300),
+                 "x" + Repeated("ñ", (kMaxDownloadFileNameBytes - 1) / 2)},
+        NameCase{"LongNameEndingInThreeByteCharacters", "xx" + Repeated("ñ", 300) + Repeated("€", 8),
+                 "xx" + Repeated("ñ", (kMaxDownloadFileNameBytes - 2) / 2)},
+        NameCase{"OverlongExtensionIsCutAsAWhole", "a." + Repeated("b", 300),
+                 "a." + Repeated("b", kMaxDownloadFileNameBytes - 2)}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
-
-TEST(LongSuggestedName, IsShortenedKeepingItsExtension) {
-  const std::string reduced = SafeDownloadFileName(std::string(300, 'a') + ".txt");
-  EXPECT_EQ(reduced, std::string(kMaxDownloadFileNameBytes - 4, 'a') + ".txt");
-}
-
-TEST(LongSuggestedName, IsNeverCutInsideACharacter) {
-  std::string twoByteCharacters;
-  for (int i = 0; i < 300; ++i) twoByteCharacters += "ñ";
-  // One ASCII byte first, so that the byte limit falls in the middle of a character.
-  for (const std::string& suggested : {twoByteCharacters + ".pdf", "x" + twoByteCharacters + ".pdf",
-                                       "x" + twoByteCharacters, "xx" + twoByteCharacters + "€€€€€€€€"}) {
-    const std::string reduced = SafeDownloadFileName(suggested);
-    ExpectPlainVisibleName(reduced);
-    EXPECT_GE(reduced.size(), kMaxDownloadFileNameBytes - 3) << "shortened no more than needed";
-  }
-  EXPECT_THAT(SafeDownloadFileName("x" + twoByteCharacters + ".pdf"), EndsWith("ñ.pdf"));
-}
-
-TEST(LongSuggestedName, WithAnOverlongExtensionIsCutAsAWhole) {
-  const std::string reduced = SafeDownloadFileName("a." + std::string(300, 'b'));
-  EXPECT_EQ(reduced, "a." + std::string(kMaxDownloadFileNameBytes - 2, 'b'));
-}
 
 TEST(NumberedName, PutsTheNumberBeforeTheExtension) {
   EXPECT_EQ(NumberedDownloadFileName("ejemplo.txt", 0), "ejemplo.txt");

@@ -38,6 +38,8 @@ void WriteFileOfSize(const fs::path& path, std::size_t size) {
 struct SizeCase {
   const char* name;
   std::size_t size;
+  bool openForWritingElsewhere = false;  // another writer holds the file open, its last bytes just added
+  const char* knownDigest = nullptr;     // the digest as published for this content; nullptr: sha256sum's
 };
 
 void PrintTo(const SizeCase& sizeCase, std::ostream* out) { *out << sizeCase.name; }
@@ -48,41 +50,32 @@ class FileOfSize : public testing::TestWithParam<SizeCase> {
 };
 
 TEST_P(FileOfSize, HashesAsSha256sumDoes) {
+  const SizeCase& c = GetParam();
   const fs::path file = folder_ / "file";
-  WriteFileOfSize(file, GetParam().size);
+  WriteFileOfSize(file, c.size);
+  std::ofstream writer;
+  if (c.openForWritingElsewhere) {
+    writer.open(file, std::ios::binary | std::ios::app);
+    writer << "more" << std::flush;
+  }
 
   const FileSHA256 hashed = GetFileSHA256(file.string());
 
-  EXPECT_EQ(hashed.Digest, Sha256sumOf(file));
+  EXPECT_EQ(hashed.Digest, c.knownDigest != nullptr ? std::string(c.knownDigest) : Sha256sumOf(file));
   EXPECT_THAT(hashed.Error, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FileOfSize,
-    testing::Values(SizeCase{"Empty", 0}, SizeCase{"OneByte", 1}, SizeCase{"PartOfOneBlock", 1000},
+    testing::Values(SizeCase{"Empty", 0, false, "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
+                    SizeCase{"OneByte", 1}, SizeCase{"PartOfOneBlock", 1000},
                     SizeCase{"OneByteShortOfABlock", kFileDigestBlockBytes - 1},
                     SizeCase{"ExactlyOneBlock", kFileDigestBlockBytes},
                     SizeCase{"OneByteIntoTheSecondBlock", kFileDigestBlockBytes + 1},
                     SizeCase{"ExactlyFourBlocks", 4 * kFileDigestBlockBytes},
-                    SizeCase{"SeveralBlocksAndAPart", 5 * kFileDigestBlockBytes + 4321}),
+                    SizeCase{"SeveralBlocksAndAPart", 5 * kFileDigestBlockBytes + 4321},
+                    SizeCase{"OpenForWritingElsewhere", 3 * kFileDigestBlockBytes, true}),
     testing::PrintToStringParamName());
-
-TEST(FileSHA256, EmptyFileGivesTheDigestOfTheEmptyMessage) {
-  TemporaryFolder folder("quelvo-fingerprint-");
-  std::ofstream(folder / "empty").close();
-  EXPECT_EQ(GetFileSHA256((folder / "empty").string()).Digest,
-            "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
-}
-
-TEST(FileSHA256, FileOpenForWritingElsewhereIsStillHashed) {
-  TemporaryFolder folder("quelvo-fingerprint-");
-  const fs::path file = folder / "being-written";
-  WriteFileOfSize(file, 3 * kFileDigestBlockBytes);
-  std::ofstream writer(file, std::ios::binary | std::ios::app);
-  writer << "more" << std::flush;
-
-  EXPECT_EQ(GetFileSHA256(file.string()).Digest, Sha256sumOf(file));
-}
 
 // Nothing to hash: the empty digest and no error, as when the program's own file is gone.
 struct NoFileCase {

@@ -1,4 +1,3 @@
-#include "built_in_settings.h"
 #include "default_browser_recorder.h"
 #include "dialog_answerer.h"
 #include "recording_page.h"
@@ -21,15 +20,6 @@ using testing::IsEmpty;
 
 // What a standard tool says of this test program's file, in upper case.
 std::string ThisProgramsDigest() { return Sha256sumOf("/proc/" + std::to_string(getpid()) + "/exe"); }
-
-bool PageBackToFullBrightness(RecordingPage& page) {
-  return ProgramUnderTest::RunUntil([&] {
-    std::string last;
-    for (const std::string& entry : page.Seen())
-      if (entry.starts_with("filter ")) last = entry;
-    return last == "filter none";
-  });
-}
 
 struct OfferCase {
   const char* name;
@@ -71,16 +61,16 @@ TEST_P(FingerprintCommand, ShowsTheDigestAndOpensTheReportOnlyWhenAccepted) {
   EXPECT_THAT(offer.Texts(),
               Contains("¿Deseas ir ahora a VirusTotal para para ver el análisis viral de Quelvo Player."));
   EXPECT_THAT(page.Seen(), Contains("filter brightness(50%)"));
-  EXPECT_TRUE(PageBackToFullBrightness(page));
+  EXPECT_TRUE(page.BackToFullBrightness());
   EXPECT_EQ(probes, c.probes);
 
-  const std::string report =
-      "https://" + std::string(built_in::VirusTotalHost) + "/gui/file/" + digest + "/detection";
+  // The report host of the loopback presets, which the tests are built with.
+  const std::string report = "https://localhost:27444/gui/file/" + digest + "/detection";
   if (c.reportOpened) {
     EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return !defaultBrowser.OpenedAddresses().empty(); }));
     EXPECT_THAT(defaultBrowser.OpenedAddresses(), ElementsAre(report));
   } else {
-    ProgramUnderTest::RunUntil([] { return false; }, std::chrono::seconds(1));
+    ProgramUnderTest::RunQuietly(std::chrono::seconds(1));
     EXPECT_THAT(defaultBrowser.OpenedAddresses(), IsEmpty());
   }
 }

@@ -244,7 +244,7 @@ TEST_P(ProfileDisk, StartUseAndExitStayOrderly) {
   const auto no = AnswerDialog(player.Pid(), "No");
   ASSERT_TRUE(no.has_value()) << "the exit question did not come";
   EXPECT_THAT(*no, Contains(kExitQuestion));
-  platform::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+  ProgramUnderTest::RunQuietly(std::chrono::milliseconds(300));
   EXPECT_FALSE(player.Status().has_value()) << "the program ended on No";
 
   desktop::Click();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -240,34 +241,43 @@ TEST_F(CacheFolder, DeleteDirectoryTreeAcceptsATrailingSeparator) {
 
 // Another thread keeps swapping subfolders for links to a folder elsewhere, and back, while
 // the walk reads the folder around them: whichever the walk meets, the folder elsewhere survives.
+// The walk starts once the swapping has, and links must have been planted while it ran.
 TEST_F(CacheFolder, SubfoldersSwappedForLinksDuringTheWalk) {
   constexpr unsigned kSwapped = 20;
   std::vector<std::string> entries;
   for (int file = 0; file < 1500; ++file) entries.push_back("CustomCache/x/filler" + std::to_string(file));
   for (unsigned k = 0; k < kSwapped; ++k) entries.push_back("CustomCache/x/s" + std::to_string(k) + "/inner/f");
 
+  unsigned linksPlantedDuringTheWalks = 0;
   for (int round = 0; round < 8; ++round) {
     Build(entries);
-    std::jthread swapper([](std::stop_token stop) {
-      std::error_code ignored;
+    std::atomic<unsigned> linksPlanted = 0;
+    std::jthread swapper([&linksPlanted](std::stop_token stop) {
+      std::error_code failed;
       for (unsigned turn = 0; !stop.stop_requested(); ++turn) {
         const std::string k = std::to_string(turn % kSwapped);
         const fs::path swapped = kCache / "x" / ("s" + k), aside = kCache / "x" / ("aside" + k);
-        if (fs::is_symlink(fs::symlink_status(swapped, ignored))) {
-          fs::remove(swapped, ignored);
-          fs::rename(aside, swapped, ignored);
+        if (fs::is_symlink(fs::symlink_status(swapped, failed))) {
+          fs::remove(swapped, failed);
+          fs::rename(aside, swapped, failed);
         } else {
-          fs::rename(swapped, aside, ignored);
-          fs::create_directory_symlink(kElsewhere / "dir", swapped, ignored);
+          fs::rename(swapped, aside, failed);
+          if (failed) continue;
+          fs::create_directory_symlink(kElsewhere / "dir", swapped, failed);
+          if (!failed) linksPlanted.fetch_add(1);
         }
       }
     });
+    while (linksPlanted.load() == 0) std::this_thread::yield();
+    const unsigned plantedBefore = linksPlanted.load();
     DeleteCacheFolder();
+    linksPlantedDuringTheWalks += linksPlanted.load() - plantedBefore;
     swapper.request_stop();
     swapper.join();
     ExpectElsewhereUntouched();
     RemoveAll(kCache);
   }
+  EXPECT_GT(linksPlantedDuringTheWalks, 0u) << "the walks met no swapping";
 }
 
 // A folder being walked is moved out of the cache folder, next to the folder elsewhere. The

@@ -3,6 +3,7 @@
 // argument and nothing else run; desktop-file-validate accepts the entry.
 
 #include "app/lifecycle/desktop_entry.h"
+#include "temporary_folder.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -44,23 +45,6 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quelvo-entry-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // desktop-file-validate's verdict: empty when it accepts the file, its complaints otherwise.
 std::string Validate(const fs::path& entry) {
   const char* argv[] = {"desktop-file-validate", entry.c_str(), nullptr};
@@ -87,7 +71,7 @@ void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 class DesktopEntryOfAFolder : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(DesktopEntryOfAFolder, StartsExactlyThatProgramThere) {
-  const TemporaryFolder root;
+  const TemporaryFolder root("quelvo-entry-");
   const fs::path folder = root.Path() / GetParam().folder;
   fs::create_directories(folder);
   // The "program": records how it was started.

@@ -4,6 +4,7 @@
 #include "app/lifecycle/desktop_entry.h"
 #include "app/lifecycle/desktop_shortcut_file.h"
 #include "platform/desktop.h"
+#include "temporary_folder.h"
 
 #include <glib.h>
 #include <gmock/gmock.h>
@@ -73,18 +74,8 @@ std::optional<std::string> InChild(const std::function<std::optional<std::string
 class DesktopShortcut : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quelvo-shortcut-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    desktop_ = root_ / "Escritorio";
-    launcher_ = desktop_ / "Quelvo Player.desktop";
-    elsewhere_ = root_ / "otra carpeta";
     fs::create_directories(desktop_);
     fs::create_directories(elsewhere_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   std::optional<std::string> Write(const std::string& program) { return WriteDesktopShortcut(desktop_.string(), program); }
@@ -98,54 +89,74 @@ class DesktopShortcut : public testing::Test {
     EXPECT_EQ(ReadFile(launcher_), DesktopEntryText(program).value());
   }
 
-  fs::path root_;
-  fs::path desktop_;
-  fs::path launcher_;
-  fs::path elsewhere_;
+  const TemporaryFolder root_{"quelvo-shortcut-"};
+  const fs::path desktop_ = root_ / "Escritorio";
+  const fs::path launcher_ = desktop_ / "Quelvo Player.desktop";
+  const fs::path elsewhere_ = root_ / "otra carpeta";
   const std::string program_ = "/opt/Quelvo Player/quelvo-player";
 };
 
-TEST_F(DesktopShortcut, FirstStartWritesIt) {
-  EXPECT_EQ(Write(program_), std::nullopt);
-  ExpectLauncherOf(program_);
+// Every file under `folder` with its contents, links by their target.
+std::vector<std::string> Contents(const fs::path& folder) {
+  std::vector<std::string> contents;
+  for (const std::string& name : Names(folder)) {
+    const fs::path path = folder / name;
+    contents.push_back(name + ": " + (fs::is_symlink(path) ? "-> " + fs::read_symlink(path).string() : ReadFile(path)));
+  }
+  return contents;
 }
 
-TEST_F(DesktopShortcut, AnEditedLauncherIsReplacedWhole) {
-  std::ofstream(launcher_) << "[Desktop Entry]\nType=Application\nName=Mi reproductor\nExec=otro-programa\n"
-                              "Comment=cambiado por el usuario\nX-Extra=1\n";
-  fs::permissions(launcher_, fs::perms::owner_read);
+// What stands under the launcher's name before the program writes it.
+struct BeforeCase {
+  const char* name;
+  void (*prepare)(const fs::path& launcher, const fs::path& elsewhere);
+};
+void PrintTo(const BeforeCase& c, std::ostream* out) { *out << c.name; }
+
+class LauncherName : public DesktopShortcut, public testing::WithParamInterface<BeforeCase> {};
+
+// Whatever stood there, the desktop then holds the program's launcher, whole, and what lies
+// elsewhere (a link's target included) is as it was.
+TEST_P(LauncherName, EndsUpHoldingTheProgramsLauncher) {
+  GetParam().prepare(launcher_, elsewhere_);
+  const std::vector<std::string> elsewhereBefore = Contents(elsewhere_);
   EXPECT_EQ(Write(program_), std::nullopt);
   ExpectLauncherOf(program_);
+  EXPECT_EQ(Contents(elsewhere_), elsewhereBefore) << "nothing elsewhere is written, no link followed";
 }
 
-TEST_F(DesktopShortcut, ADeletedLauncherComesBackAndAMovedProgramIsFollowed) {
-  ASSERT_EQ(Write(program_), std::nullopt);
-  fs::remove(launcher_);
-  EXPECT_EQ(Write(program_), std::nullopt);
-  ExpectLauncherOf(program_);
-
-  const std::string moved = "/home/ana/Programas/Quelvo/quelvo-player";
-  EXPECT_EQ(Write(moved), std::nullopt);
-  ExpectLauncherOf(moved);
-}
-
-TEST_F(DesktopShortcut, ALinkAtTheNameIsReplacedAndWhatItPointsToStays) {
-  const fs::path target = elsewhere_ / "ajeno.desktop";
-  std::ofstream(target) << "de otro";
-  fs::create_symlink(target, launcher_);
-  const fs::path dangling = elsewhere_ / "no existe";
-
-  EXPECT_EQ(Write(program_), std::nullopt);
-  ExpectLauncherOf(program_);
-  EXPECT_EQ(ReadFile(target), "de otro");
-
-  fs::remove(launcher_);
-  fs::create_symlink(dangling, launcher_);
-  EXPECT_EQ(Write(program_), std::nullopt);
-  ExpectLauncherOf(program_);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dangling))) << "a dangling link is not followed either";
-  EXPECT_THAT(Names(elsewhere_), ElementsAre("ajeno.desktop"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LauncherName,
+    testing::Values(
+        BeforeCase{"NothingOnTheFirstStart", [](const fs::path&, const fs::path&) {}},
+        BeforeCase{"ALauncherTheUserEdited",
+                   [](const fs::path& launcher, const fs::path&) {
+                     std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Mi reproductor\n"
+                                                "Exec=otro-programa\nComment=cambiado por el usuario\nX-Extra=1\n";
+                     fs::permissions(launcher, fs::perms::owner_read);
+                   }},
+        BeforeCase{"NothingSinceTheUserDeletedIt",
+                   [](const fs::path& launcher, const fs::path&) {
+                     ASSERT_EQ(WriteDesktopShortcut(launcher.parent_path().string(), "/opt/Quelvo Player/quelvo-player"),
+                               std::nullopt);
+                     fs::remove(launcher);
+                   }},
+        BeforeCase{"TheLauncherOfTheProgramBeforeItMoved",
+                   [](const fs::path& launcher, const fs::path&) {
+                     ASSERT_EQ(WriteDesktopShortcut(launcher.parent_path().string(),
+                                                    "/home/ana/Programas/Quelvo/quelvo-player"),
+                               std::nullopt);
+                   }},
+        BeforeCase{"ALinkToAFileElsewhere",
+                   [](const fs::path& launcher, const fs::path& elsewhere) {
+                     std::ofstream(elsewhere / "ajeno.desktop") << "de otro";
+                     fs::create_symlink(elsewhere / "ajeno.desktop", launcher);
+                   }},
+        BeforeCase{"ADanglingLink",
+                   [](const fs::path& launcher, const fs::path& elsewhere) {
+                     fs::create_symlink(elsewhere / "no existe", launcher);
+                   }}),
+    [](const testing::TestParamInfo<BeforeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopShortcut, AReaderSeesTheOldOrTheNewLauncherNeverPart) {
   const std::string other = "/home/ana/otro sitio/quelvo-player";

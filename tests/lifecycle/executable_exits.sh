@@ -29,7 +29,25 @@ xwininfo -id "$window" | grep -q "Map State: IsViewable" || { echo "the window c
 echo "on No the window stays and the program runs"
 
 # --- "Si": farewell, pause, profile wiped, status 0.
+# The profile is wiped twice: once on the answer, while the browser engine still runs, and again
+# once the engine has ended. strace follows the player's main thread, which does both, so the
+# first can be told from the second: it comes before the engine's processes are looked for
+# (the listing of /proc) and ended.
+touch "$profile/wiped-on-the-answer"
+strace -p "$player_pid" -e trace=unlinkat,openat -o "$work/calls.log" 2>"$work/strace.log" &
+strace_pid=$!
+until grep -q "Process $player_pid attached" "$work/strace.log" 2>/dev/null; do
+  kill -0 "$strace_pid" 2>/dev/null || { echo "strace could not follow the player:"; cat "$work/strace.log"; exit 1; }
+  sleep 0.1
+done
 say_yes_and_wait_for_the_end
+wait "$strace_pid" || true
+first_wipe=$(grep -n -m1 '"wiped-on-the-answer", 0) *= 0' "$work/calls.log" | cut -d: -f1 || true)
+engine_ended=$(grep -n -m1 'openat(AT_FDCWD, "/proc", ' "$work/calls.log" | cut -d: -f1 || true)
+[ -n "$engine_ended" ] || { echo "the player's end was not followed:"; tail "$work/calls.log"; exit 1; }
+[ -n "$first_wipe" ] && [ "$first_wipe" -lt "$engine_ended" ] ||
+  { echo "the profile was not wiped on the answer, only after the engine ended"; grep -n 'wiped-on\|"/proc", ' "$work/calls.log"; exit 1; }
+echo "the profile was wiped on the answer"
 [ "$(farewells)" -eq "$((before + 1))" ] || { echo "no farewell reached the notification server"; dunstctl history; exit 1; }
 echo "the farewell reached the notification server"
 wait_for_the_engine

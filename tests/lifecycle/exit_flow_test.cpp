@@ -29,25 +29,35 @@ using testing::ElementsAre;
 
 constexpr char kQuestion[] = "¿Estás seguro de que deseas cerrar la aplicación?";
 
-// The page's filter entries, leaving out the focus entries that the handlers' last steps add.
-std::vector<std::string> Filters(const RecordingPage& page) {
-  std::vector<std::string> filters;
-  for (const std::string& entry : page.Seen())
-    if (entry.starts_with("filter ")) filters.push_back(entry);
-  return filters;
+// The profile folder beside this test program stands for the one beside the executable.
+std::filesystem::path CacheFolder() { return std::filesystem::path(platform::ExecutableDirectory()) / "CustomCache"; }
+void FillCacheFolder() {
+  std::filesystem::create_directories(CacheFolder() / "WebsiteData");
+  std::ofstream(CacheFolder() / "WebsiteData" / "cookies") << "galleta";
 }
 
-bool PageBackToFullBrightness(RecordingPage& page) {
-  return ProgramUnderTest::RunUntil([&] {
-    const auto filters = Filters(page);
-    return !filters.empty() && filters.back() == "filter none";
-  });
-}
+// What the program's end leaves behind, watched from before a question that is answered "No":
+// a farewell at the notification server and the profile folder wiped.
+class NoEndAfterNo {
+ public:
+  NoEndAfterNo() {
+    FillCacheFolder();
+    NotificationServer::CloseAll();
+    farewells_ = NotificationServer::Count("Quelvo Player");
+  }
+  ~NoEndAfterNo() { std::filesystem::remove_all(CacheFolder()); }
+  NoEndAfterNo(const NoEndAfterNo&) = delete;
+  NoEndAfterNo& operator=(const NoEndAfterNo&) = delete;
 
-// Nothing more happens for a while: a second question would have come by then.
-void RunQuietly(std::chrono::milliseconds span) {
-  platform::ProcessEventsUntil([] { return false; }, span);
-}
+  void Expect() const {
+    NotificationServer::CloseAll();
+    EXPECT_EQ(NotificationServer::Count("Quelvo Player"), farewells_) << "a farewell after No";
+    EXPECT_TRUE(std::filesystem::exists(CacheFolder() / "WebsiteData" / "cookies")) << "the profile was wiped after No";
+  }
+
+ private:
+  unsigned farewells_ = 0;
+};
 
 struct ExitPath {
   const char* name;
@@ -71,20 +81,22 @@ TEST_P(ExitPathAnsweredNo, AsksOnceThenKeepsRunningWithThePageRestored) {
   TMainForm& form = page.Form();
   ASSERT_TRUE(page.Forget());
   ExitQuestions questions;
+  const NoEndAfterNo noEnd;
 
   DialogAnswerer answerer("No");
   GetParam().ask(form);
-  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(page.BackToFullBrightness()) << testing::PrintToString(page.Seen());
   ASSERT_TRUE(answerer.Finish()) << answerer.Log();
   EXPECT_EQ(answerer.Title(), "Quelvo Player");
   EXPECT_THAT(answerer.Texts(), Contains(kQuestion));
-  EXPECT_EQ(Filters(page).front(), "filter brightness(50%)") << "the page was dimmed behind the question";
+  EXPECT_EQ(page.Filters().front(), "filter brightness(50%)") << "the page was dimmed behind the question";
 
-  RunQuietly(300ms);
+  ProgramUnderTest::RunQuietly(300ms);
   EXPECT_EQ(questions.Count(), 1u);
-  EXPECT_EQ(Filters(page).back(), "filter none");
+  EXPECT_EQ(page.Filters().back(), "filter none");
   EXPECT_TRUE(form.Form.IsShowing()) << "the window stays";
   EXPECT_FALSE(form.TimerExitApp.Enabled());
+  noEnd.Expect();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExitPathAnsweredNo, testing::ValuesIn(kExitPaths),
@@ -95,19 +107,13 @@ TEST(ExitQuestion, DismissedWithoutAButtonCountsAsNo) {
   ASSERT_TRUE(page.Forget());
   DialogWatch closesEveryDialog;
   page.Form().LabelCloseClick();
-  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(page.BackToFullBrightness()) << testing::PrintToString(page.Seen());
   EXPECT_THAT(closesEveryDialog.Seen(), ElementsAre(kQuestion));
   EXPECT_TRUE(page.Form().Form.IsShowing());
 }
 
-// The profile folder beside this test program stands for the one beside the executable.
 class ExitAnsweredYes : public testing::Test {
  protected:
-  std::filesystem::path CacheFolder() const { return std::filesystem::path(platform::ExecutableDirectory()) / "CustomCache"; }
-  void FillCacheFolder() {
-    std::filesystem::create_directories(CacheFolder() / "WebsiteData");
-    std::ofstream(CacheFolder() / "WebsiteData" / "cookies") << "galleta";
-  }
   void TearDown() override { std::filesystem::remove_all(CacheFolder()); }
 };
 
@@ -139,8 +145,8 @@ TEST_F(ExitAnsweredYes, SaysGoodbyeWipesTheProfileAndEndsTheEventLoop) {
   EXPECT_EQ(farewell->body, "Gracias por utilizar Quelvo Player.\nHasta pronto.");
   EXPECT_EQ(std::filesystem::path(farewell->iconPath).stem().string(), "dialog-information");
   // The page stays dimmed: the program is ending.
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return !Filters(page).empty(); }));
-  EXPECT_THAT(Filters(page), ElementsAre("filter brightness(50%)")) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return !page.Filters().empty(); }));
+  EXPECT_THAT(page.Filters(), ElementsAre("filter brightness(50%)")) << testing::PrintToString(page.Seen());
 }
 
 TEST_F(ExitAnsweredYes, ACloseRequestIsRefusedWhateverTheAnswer) {
@@ -176,13 +182,15 @@ void PressAltF4InThePage(TMainForm& form) {
   ASSERT_TRUE(desktop::TypeKeys("alt+F4"));
 }
 
-void ExpectOneQuestionAnsweredNo(RecordingPage& page, const ExitQuestions& questions, DialogAnswerer& answerer) {
-  ASSERT_TRUE(PageBackToFullBrightness(page)) << testing::PrintToString(page.Seen());
+void ExpectOneQuestionAnsweredNo(RecordingPage& page, const ExitQuestions& questions, DialogAnswerer& answerer,
+                                 const NoEndAfterNo& noEnd) {
+  ASSERT_TRUE(page.BackToFullBrightness()) << testing::PrintToString(page.Seen());
   ASSERT_TRUE(answerer.Finish()) << answerer.Log();
-  RunQuietly(500ms);
+  ProgramUnderTest::RunQuietly(500ms);
   EXPECT_EQ(questions.Count(), 1u);
   EXPECT_FALSE(page.Form().TimerExitApp.Enabled());
   EXPECT_TRUE(page.Form().Form.IsShowing());
+  noEnd.Expect();
 }
 
 TEST(AltF4, TakenByTheWindowManagerAsksOnce) {
@@ -191,6 +199,7 @@ TEST(AltF4, TakenByTheWindowManagerAsksOnce) {
   TMainForm& form = page.Form();
   ASSERT_TRUE(page.Forget());
   ExitQuestions questions;
+  const NoEndAfterNo noEnd;
   DialogAnswerer answerer("No");
   // The window manager lets a key press slip through while it grabs its keys afresh (another
   // program changing the keyboard map); the user then presses again.
@@ -198,7 +207,7 @@ TEST(AltF4, TakenByTheWindowManagerAsksOnce) {
     PressAltF4InThePage(form);
     ProgramUnderTest::RunUntil([&] { return questions.Count() > 0; }, 3s);
   }
-  ExpectOneQuestionAnsweredNo(page, questions, answerer);
+  ExpectOneQuestionAnsweredNo(page, questions, answerer, noEnd);
 }
 
 TEST(AltF4, ReachingThePageAsksOnce) {
@@ -207,15 +216,13 @@ TEST(AltF4, ReachingThePageAsksOnce) {
   TMainForm& form = page.Form();
   ASSERT_TRUE(page.Forget());
   ExitQuestions questions;
+  const NoEndAfterNo noEnd;
   DialogAnswerer answerer("No");
   PressAltF4InThePage(form);
-  // The page's key handler arms the exit timer; where it does not, the timer is armed here, as
-  // that handler would.
-  if (!ProgramUnderTest::RunUntil([&] { return form.TimerExitApp.Enabled() || questions.Count() > 0; }, 2s)) {
-    std::cout << "Alt+F4 reached no handler: the exit timer is armed by the test\n";
-    form.TimerExitApp.SetEnabled(true);
-  }
-  ExpectOneQuestionAnsweredNo(page, questions, answerer);
+  // The page's key handler arms the exit timer, whose tick asks.
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.TimerExitApp.Enabled() || questions.Count() > 0; }, 5s))
+      << "Alt+F4 reached no handler of the page";
+  ExpectOneQuestionAnsweredNo(page, questions, answerer, noEnd);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toplevel_windows.h"
+
 #include <gtk/gtk.h>
 
 // Counts the message dialogs of this process that reach the screen, each once.
@@ -10,14 +12,12 @@ class ExitQuestions {
         10,
         +[](gpointer data) -> gboolean {
           auto* self = static_cast<ExitQuestions*>(data);
-          GList* windows = gtk_window_list_toplevels();
-          for (GList* item = windows; item != nullptr; item = item->next) {
-            if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
-            if (g_object_get_data(G_OBJECT(item->data), "counted") != nullptr) continue;
-            g_object_set_data(G_OBJECT(item->data), "counted", GINT_TO_POINTER(1));
+          for (GtkWindow* window : ToplevelWindows()) {
+            if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_mapped(GTK_WIDGET(window))) continue;
+            if (g_object_get_data(G_OBJECT(window), "counted") != nullptr) continue;
+            g_object_set_data(G_OBJECT(window), "counted", GINT_TO_POINTER(1));
             ++self->count_;
           }
-          g_list_free(windows);
           return G_SOURCE_CONTINUE;
         },
         this);

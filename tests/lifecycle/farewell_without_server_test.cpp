@@ -6,6 +6,7 @@
 #include "notice_windows.h"
 #include "program_under_test.h"
 #include "synthesized_input.h"
+#include "toplevel_windows.h"
 
 #include "platform/application.h"
 #include "platform/event_loop.h"
@@ -27,13 +28,11 @@ using testing::SizeIs;
 // Notice windows that the window system shows now: mapped and viewable, not merely asked for.
 unsigned ViewableNoticeWindows() {
   unsigned count = 0;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    if (gtk_window_get_type_hint(GTK_WINDOW(item->data)) != GDK_WINDOW_TYPE_HINT_NOTIFICATION) continue;
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(item->data));
+  for (GtkWindow* toplevel : ToplevelWindows()) {
+    if (gtk_window_get_type_hint(toplevel) != GDK_WINDOW_TYPE_HINT_NOTIFICATION) continue;
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(toplevel));
     count += window != nullptr && gdk_window_is_viewable(window);
   }
-  g_list_free(windows);
   return count;
 }
 

@@ -82,3 +82,5 @@ TMainForm& ProgramUnderTest::CreateMainForm(MainFormSettings settings) {
 bool ProgramUnderTest::RunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
   return platform::ProcessEventsUntil(done, limit);
 }
+
+void ProgramUnderTest::RunQuietly(std::chrono::milliseconds span) { platform::ProcessEventsUntil([] { return false; }, span); }

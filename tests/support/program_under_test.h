@@ -45,6 +45,9 @@ class ProgramUnderTest {
 
   // Runs the event loop until `done`; false when it did not happen within the limit.
   static bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
+  // Runs the event loop for `span` with nothing to wait for: what must not happen (a second
+  // question, a dialog, a page loaded again) would have come by then.
+  static void RunQuietly(std::chrono::milliseconds span);
 
   static constexpr MainFormSettings kShortPauses{.ShowPauseMilliseconds = 20, .Timer1Interval = 20,
                                                  .TimerActualizacionInterval = 10000, .TimerExitAppInterval = 20,

@@ -57,8 +57,6 @@ bool PageHasTheFocus(TMainForm& form) {
   return focus != nullptr && (focus == form.WVWindowParent1.Widget() || gtk_widget_is_ancestor(focus, form.WVWindowParent1.Widget()));
 }
 
-void RunQuietly(std::chrono::milliseconds span) { platform::ProcessEventsUntil([] { return false; }, span); }
-
 struct AutomaticCase {
   const char* name;
   demo_site::PageContent file;
@@ -81,7 +79,9 @@ TEST_P(AutomaticCheck, AfterAnActivationSpeaksOnlyOfANewerVersion) {
 
   ShownDialogs dialogs;
   std::optional<DialogAnswerer> answerer;
+  std::optional<DialogWatch> unexpected;  // where no dialog may come, one that does is closed and named
   if (c.published != nullptr) answerer.emplace("No");
+  else unexpected.emplace();
   form.TimerActualizacion.SetEnabled(false);
   form.TimerActualizacion.SetInterval(100);
   // Only the first tick comes soon: the activation that follows a dialog arms the timer again.
@@ -107,8 +107,8 @@ TEST_P(AutomaticCheck, AfterAnActivationSpeaksOnlyOfANewerVersion) {
     EXPECT_THAT(dialogs.Seen()[0].buttons, ElementsAre("Si", "No"));
     EXPECT_EQ(dialogs.Seen()[0].defaultButton, "Si");
   } else {
-    RunQuietly(300ms);
-    EXPECT_THAT(dialogs.Seen(), IsEmpty());
+    ProgramUnderTest::RunQuietly(300ms);
+    EXPECT_THAT(unexpected->Seen(), IsEmpty());
     EXPECT_TRUE(disarmedByTheTick);
   }
 }
@@ -159,7 +159,9 @@ TEST_P(ManualCheck, AnswersFromTheLastReadText) {
 
   ShownDialogs dialogs;
   std::optional<DialogAnswerer> answerer;
+  std::optional<DialogWatch> unexpected;  // where no dialog may come, one that does is closed and named
   if (c.answer != nullptr) answerer.emplace(c.answer);
+  else unexpected.emplace();
   const ProbeAttempts probes;
   form.BuscarActualizacionClick();
   EXPECT_EQ(probes.Count(), 1u);
@@ -174,15 +176,19 @@ TEST_P(ManualCheck, AnswersFromTheLastReadText) {
     EXPECT_EQ(dialogs.Seen()[0].defaultButton, c.buttons.front());
   }
   if (c.dimmed) {
-    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return update.Filters().size() == 2; }));
-    EXPECT_THAT(update.Filters(), ElementsAre("filter brightness(50%)", "filter none"));
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return update.Page().Filters().size() == 2; }));
+    EXPECT_THAT(update.Page().Filters(), ElementsAre("filter brightness(50%)", "filter none"));
     EXPECT_TRUE(PageHasTheFocus(form));
   } else {
-    RunQuietly(300ms);
-    EXPECT_THAT(update.Filters(), IsEmpty());
+    ProgramUnderTest::RunQuietly(300ms);
+    EXPECT_THAT(update.Page().Filters(), IsEmpty());
     EXPECT_FALSE(PageHasTheFocus(form));
   }
-  EXPECT_THAT(dialogs.Seen(), testing::SizeIs(c.answer != nullptr ? 1u : 0u));
+  if (c.answer != nullptr) {
+    EXPECT_THAT(dialogs.Seen(), testing::SizeIs(1u));
+  } else {
+    EXPECT_THAT(unexpected->Seen(), IsEmpty());
+  }
   EXPECT_THAT(defaultBrowser.OpenedAddresses(), IsEmpty());
   const unsigned freshReads = update.Program().Site().RequestCount(demo_site::kUpdateVersionPath) - requestsBefore;
   if (c.online) {
@@ -216,9 +222,12 @@ TEST(BeforeTheFirstRead, TheProgramsOwnVersionIsTheLatest) {
   program.SetOnline(true);
   program.StartLoader();
   TMainForm& form = program.CreateMainForm();  // not shown: no browser exists yet
+  {
+    const DialogWatch unexpected;  // a dialog that comes is closed and named
+    form.TimerActualizacionTimer();
+    EXPECT_THAT(unexpected.Seen(), IsEmpty());
+  }
   ShownDialogs dialogs;
-  form.TimerActualizacionTimer();
-  EXPECT_THAT(dialogs.Seen(), IsEmpty());
 
   DialogAnswerer answerer("Aceptar");
   form.BuscarActualizacionClick();
@@ -268,10 +277,7 @@ TEST_F(UpdateAccepted, StayingOpensTheSiteAndRestoresThePage) {
   ExpectBothQuestions();
   EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return !defaultBrowser_.OpenedAddresses().empty(); }));
   EXPECT_THAT(defaultBrowser_.OpenedAddresses(), ElementsAre(Site()));
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
-    const auto filters = update_->Filters();
-    return !filters.empty() && filters.back() == "filter none";
-  })) << testing::PrintToString(update_->Filters());
+  EXPECT_TRUE(update_->Page().BackToFullBrightness()) << testing::PrintToString(update_->Page().Filters());
   EXPECT_TRUE(form.Form.IsShowing());
 }
 
@@ -312,7 +318,7 @@ TEST(TickDuringADialog, OpensNoSecondDialog) {
   form.BuscarActualizacionClick();
   ASSERT_TRUE(answerer.has_value());
   ASSERT_TRUE(answerer->Finish()) << answerer->Log();
-  RunQuietly(300ms);
+  ProgramUnderTest::RunQuietly(300ms);
   EXPECT_EQ(form.TimerActualizacion.TickCount(), 1u);
   EXPECT_TRUE(disarmedByTheTick);
   ASSERT_EQ(dialogs.Seen().size(), 1u);

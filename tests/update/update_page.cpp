@@ -41,13 +41,6 @@ bool UpdatePage::ReadAgain() {
   return ProgramUnderTest::RunUntil([&] { return reads_ > before; });
 }
 
-std::vector<std::string> UpdatePage::Filters() const {
-  std::vector<std::string> filters;
-  for (const std::string& entry : page_.Seen())
-    if (entry.starts_with("filter ")) filters.push_back(entry);
-  return filters;
-}
-
 demo_site::PageContent TextFile(std::string body) { return {std::move(body), "text/plain; charset=utf-8", {}, 200}; }
 
 demo_site::PageContent ChunkedTextFile(std::string body) {

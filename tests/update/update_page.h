@@ -18,8 +18,6 @@ class UpdatePage {
   // Loads the update file again and waits until its text has been read: the file's, or that of
   // the error page that took its place.
   bool ReadAgain();
-  // The page's dimming, in order, since the last Forget() of the page.
-  std::vector<std::string> Filters() const;
 
  private:
   unsigned reads_ = 0;

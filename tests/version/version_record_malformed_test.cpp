@@ -87,14 +87,18 @@ class MalformedVersionRecord : public testing::Test {
     for (const char* key : kKeys) EXPECT_EQ(FindVersionValue(damaged, key), "") << key;
   }
 
-  // Damage at `offset` stays where it is: every string whose block does not hold it reads
-  // either as nothing or as its true value, never as garbage. The damaged string itself may
-  // come out garbled, but the lookup survives it.
+  // Damage at `offset` stays where it is: every string whose block ends before it reads as
+  // before; the strings after it read either as nothing (the walk cannot go on past a block it
+  // cannot read) or as their true value, never as garbage. The damaged string itself may come
+  // out garbled, but the lookup survives it.
   void ExpectDamageStaysLocal(const Record& damaged, std::size_t offset) const {
     for (const StringBlock& string : strings_) {
       const std::string value = FindVersionValue(damaged, string.key);
-      if (string.Contains(offset) || value.empty()) continue;
-      EXPECT_EQ(value, True(string.key)) << string.key;
+      if (string.end <= offset) {
+        EXPECT_EQ(value, True(string.key)) << string.key << " lies before the damage";
+      } else if (!string.Contains(offset) && !value.empty()) {
+        EXPECT_EQ(value, True(string.key)) << string.key;
+      }
     }
   }
 };
@@ -125,6 +129,8 @@ TEST_F(MalformedVersionRecord, ImpossibleBlockLengthsLoseTheBlocksStrings) {
         const std::string value = FindVersionValue(damaged, string.key);
         if (string.first >= offset && string.first < end) {
           EXPECT_EQ(value, "") << string.key << " lies in the damaged block";
+        } else if (string.end <= offset) {
+          EXPECT_EQ(value, True(string.key)) << string.key << " lies before the damaged block";
         } else if (!value.empty()) {
           EXPECT_EQ(value, True(string.key)) << string.key;
         }
