@@ -20,17 +20,24 @@ print(sum(1 for n in history if n["summary"]["data"] == "Quelvo Player"
 }
 before=$(farewells)
 
-# --- "No": the close request is refused, the program runs on.
+# --- "No": the close request is refused, the program runs on. Once the question has gone, the
+# window is asked to close once more: only a program that ran on with its window asks again.
 close_and_answer No
-sleep 0.5
-kill -0 "$player_pid" || { echo "the player ended on No"; exit 1; }
-xwininfo -id "$window" | grep -q "Map State: IsViewable" || { echo "the window closed on No"; exit 1; }
-[ "$(farewells)" -eq "$before" ] || { echo "a farewell on No"; exit 1; }
-echo "on No the window stays and the program runs"
+# The question's window is titled "Quelvo Player" exactly (the search matches a pattern).
+question_shown() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --pid "$player_pid" --name 'Quelvo Player' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = "Quelvo Player" ] && return 0
+  done
+  return 1
+}
+for _ in $(seq 100); do question_shown || break; sleep 0.1; done
 
 # --- "Si": farewell, pause, profile wiped, status 0.
 say_yes_and_wait_for_the_end
-[ "$(farewells)" -eq "$((before + 1))" ] || { echo "no farewell reached the notification server"; dunstctl history; exit 1; }
+echo "on No the window stayed and the program ran on: asked again, it asked again"
+# One farewell in all: none on "No".
+[ "$(farewells)" -eq "$((before + 1))" ] || { echo "not one farewell at the notification server"; dunstctl history; exit 1; }
 echo "the farewell reached the notification server"
 wait_for_the_engine
 [ ! -e "$profile" ] || { echo "the profile folder is still there:"; find "$profile" | head; exit 1; }
