@@ -23,9 +23,9 @@ void SeenByTheProgram() {
   platform::ProcessPendingEvents();
 }
 
-// Counts the pointer taken from this program's windows by another program's grab and given
-// back, as the X server reports it: the window manager takes the pointer so when it begins to
-// move or resize the window, and gives it back when the button is released.
+// What the X server tells this program of the pointer: how often another program's grab took it
+// from this program's windows (the window manager takes it so when it begins to move or resize
+// the window), and how often it moved or entered there.
 class PointerTakenWatch {
  public:
   PointerTakenWatch() { gdk_window_add_filter(nullptr, Look, this); }
