@@ -32,16 +32,30 @@ log_dir=$(mktemp -d "${TMPDIR:-/tmp}/quelvo-session-XXXXXX")
 export XDG_RUNTIME_DIR="$log_dir/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
-# The X server takes a free display number itself and says which, so that sessions started at
-# the same moment never share one.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$log_dir/display" >"$log_dir/xvfb.log" 2>&1 &
-pids+=($!)
-# The number is complete once its line has ended: a half-written "12" must not read as ":1".
-for _ in $(seq 100); do [ "$(wc -l <"$log_dir/display")" -ge 1 ] && break; sleep 0.1; done
-[ "$(wc -l <"$log_dir/display")" -ge 1 ] || { echo "the virtual X server did not start"; cat "$log_dir/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$log_dir/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "the virtual X server did not answer"; cat "$log_dir/xvfb.log"; exit 1; }
+# The X server takes a free display number itself and writes it, once it accepts connections, to
+# the descriptor named by -displayfd: sessions started at the same moment never share one, and
+# the line is the server's own word that it is ready. A server that has not said so within 30 s,
+# or then does not answer, is stopped and started once more.
+start_x_server() {
+  local number="" server
+  rm -f "$log_dir/display"
+  mkfifo "$log_dir/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$log_dir/display" >>"$log_dir/xvfb.log" 2>&1 &
+  server=$!
+  pids+=("$server")
+  # The read ends with the number's line, at the limit, or at once when the server ends.
+  if read -r -t 30 number <"$log_dir/display" && [ -n "$number" ]; then
+    export DISPLAY=":$number"
+    xdpyinfo >/dev/null 2>&1 && return 0
+    echo "the virtual X server on $DISPLAY did not answer" >>"$log_dir/xvfb.log"
+  else
+    echo "the virtual X server gave no display number" >>"$log_dir/xvfb.log"
+  fi
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  return 1
+}
+start_x_server || start_x_server || { echo "the virtual X server did not start"; cat "$log_dir/xvfb.log"; exit 1; }
 
 start_window_manager() {
   # QUELVO_OPENBOX_CONFIG: another configuration of the window manager, for tests of its key bindings.

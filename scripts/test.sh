@@ -17,8 +17,38 @@ ctest --test-dir build/fuzz --output-on-failure
 
 cmake --preset test
 cmake --build --preset test
-# A window test that fails is run once more before it counts as failed: the virtual desktop and
-# the browser engine under full load now and then lose an event.
-scripts/desktop-session.sh ctest --preset test --repeat until-pass:2
+
+# Tests whose failure can come from a race inside the browser engine or the window system that
+# the program cannot reach. Each one that fails is run once more, by name, and the summary at
+# the end names it: every other failure counts at once.
+engine_races=()
+retried=()
+# Runs the window tests of a test preset inside a desktop session (a Wayland one with
+# --wayland); then runs again each failed test on the list above, alone.
+run_window_tests() {
+  local session=() preset=$1 failed=() name pattern status=0 again=0
+  if [ "$preset" = test-wayland ]; then session=(--wayland); fi
+  rm -f build/test/Testing/Temporary/LastTestsFailed.log
+  scripts/desktop-session.sh "${session[@]}" ctest --preset "$preset" || status=$?
+  [ "$status" -eq 0 ] && return 0
+  [ -s build/test/Testing/Temporary/LastTestsFailed.log ] || return 1
+  mapfile -t failed < <(sed 's/^[0-9]*://' build/test/Testing/Temporary/LastTestsFailed.log)
+  for name in "${failed[@]}"; do
+    [[ " ${engine_races[*]} " == *" $name "* ]] || return 1
+  done
+  for name in "${failed[@]}"; do
+    retried+=("$preset: $name")
+    pattern=$(printf '%s' "$name" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
+    scripts/desktop-session.sh "${session[@]}" ctest --preset "$preset" -R "^$pattern\$" || again=1
+  done
+  return "$again"
+}
+summary() {
+  if [ "${#retried[@]}" -eq 0 ]; then echo "No test needed its retry."; return; fi
+  echo "Tests that failed once and were run again:"
+  printf '  %s\n' "${retried[@]}"
+}
+trap summary EXIT
+run_window_tests test
 # The window tests that make sense there, once more on a Wayland desktop.
-scripts/desktop-session.sh --wayland ctest --preset test-wayland --repeat until-pass:2
+run_window_tests test-wayland

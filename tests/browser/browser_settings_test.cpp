@@ -1,3 +1,4 @@
+#include "desktop_pointer.h"
 #include "page_input.h"
 #include "recording_page.h"
 #include "site_paths.h"
@@ -117,13 +118,21 @@ TEST(BrowserSettings, LeaveTheUserNoZoomNoReloadAndNoMenuOfTheBrowser) {
   ASSERT_TRUE(page.Forget());
   const unsigned loads = page.Program().Site().RequestCount(demo_site::kPlayerPagePath);
 
+  // The engine drops wheel events that come before the page has the pointer: the real pointer
+  // comes over the page first, where the clicks and the wheel are made, and the page says when
+  // it has it.
+  form.WVBrowser1.ExecuteScript("addEventListener('mousemove', () => note('pointer'), {once: true});");
+  const desktop::Rect host = desktop::OnScreen(form.WVWindowParent1);
+  desktop::MoveMouse(host.x + 60, host.y + 60);
+  ASSERT_TRUE(page.WaitFor("pointer")) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(page.Forget());
+
   TryEverything(form);
-  ASSERT_TRUE(page.WaitFor("keyup x trusted")) << testing::PrintToString(page.Seen());
-  // The engine now and then drops a synthesized wheel event that comes before the page has the
-  // pointer; it is sent again until one arrives.
-  const auto wheelSeen = [&] { return std::ranges::count(page.Seen(), "wheel ctrl") > 0; };
-  for (int attempt = 0; attempt < 5 && !ProgramUnderTest::RunUntil(wheelSeen, std::chrono::seconds(1)); ++attempt)
-    CtrlWheelOverPage(form.WVWindowParent1, true);
+  // The engine hands wheel events to the page on a way of their own, which may end after the
+  // keys': both the last key and the wheel are waited for.
+  const auto arrived = [&](const char* entry) { return std::ranges::count(page.Seen(), entry) > 0; };
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return arrived("keyup x trusted") && arrived("wheel ctrl"); }))
+      << testing::PrintToString(page.Seen());
   const std::vector<std::string> seen = page.Seen();
   // Everything reached the page (a reload would have wiped this record) and the page alone.
   EXPECT_THAT(seen, Contains("keydown F5 trusted"));

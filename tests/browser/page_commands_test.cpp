@@ -1,6 +1,7 @@
 #include "recording_page.h"
 
 #include <gmock/gmock.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -77,9 +78,15 @@ TEST(PageCommands, DeliverNothingWhenTheHostIsHiddenOrTheProgramIsOffline) {
   EXPECT_THAT(seen, ElementsAre("keydown x trusted", "keyup x trusted"));
 }
 
+// The program gives the page the focus itself once the update file is read: the test takes it
+// back out of the page first, in the active window, and waits until the page has lost it.
 TEST(FocusBrowser, MovesTheKeyboardFocusIntoThePage) {
   RecordingPage page;
   TMainForm& form = page.Form();
+  GtkWindow* window = GTK_WINDOW(form.Form.Window());
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); }));
+  gtk_window_set_focus(window, nullptr);
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return page.Ask("document.hasFocus()") == "false"; }));
   ASSERT_TRUE(page.Forget());
   const unsigned probesBefore = page.Program().Site().ProbeConnectionCount();
   form.FocusBrowser();

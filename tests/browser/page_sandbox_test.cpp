@@ -1,4 +1,6 @@
 #include "recording_page.h"
+
+#include "platform/user_namespaces.h"
 #include "web_processes.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,8 @@ class FileInTheHomeFolder {
 // The page runs in a web process with a view of the file system of its own, in which the user's
 // files are missing, and still shows and answers the program's keys.
 TEST(PageSandbox, KeepsTheUsersFilesOutOfTheWebProcessWhileThePageAnswersItsKeys) {
+  if (!platform::UserNamespacesAllowed())
+    GTEST_SKIP() << "this machine lets no user namespace be made (a chroot, or a container's limit): no sandbox here";
   const FileInTheHomeFolder usersFile;
   RecordingPage page;
   const std::vector<pid_t> webProcesses = WebProcessesOfThisProgram();

@@ -36,6 +36,30 @@ void PrintTo(const MainMenuCase& c, std::ostream* out) { *out << c.name; }
 
 class MainMenu : public testing::TestWithParam<MainMenuCase> {};
 
+// Puts the real pointer over the control and waits until the X server has it there, within the
+// control's window: a window the window manager is still placing would let a click land beside
+// it, on the desktop, whose own menu (right button) the window manager then holds open with the
+// pointer and the keyboard. On Wayland the pointer's events go to the control's window itself.
+bool PointerOnto(const platform::Control& control) {
+  if (synthesized_input::OnWayland()) {
+    const desktop::Rect at = desktop::OnScreen(control);
+    desktop::MoveMouse(at.CenterX(), at.CenterY());
+    return true;
+  }
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(control.Widget()));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  return ProgramUnderTest::RunUntil([&] {
+    const desktop::Rect inWindow = desktop::InWindow(control);
+    int x = -1;
+    int y = -1;
+    gdk_window_get_device_position(window, pointer, &x, &y, nullptr);
+    if (x >= inWindow.x && x < inWindow.Right() && y >= inWindow.y && y < inWindow.y + inWindow.height) return true;
+    const desktop::Rect at = desktop::OnScreen(control);
+    desktop::MoveMouse(at.CenterX(), at.CenterY());
+    return false;
+  }, std::chrono::seconds(10));
+}
+
 // The menu is read from the screen as a screen reader reads it, after a real mouse entered the
 // menu button and clicked it.
 TEST_P(MainMenu, OpensCentredOnThePointerWithTheItemsTheConnectionAllows) {
@@ -78,8 +102,8 @@ TEST_P(SystemMenu, OpensAtThePointerFromEitherButtonOnTheLogo) {
   const int mouseButton = GetParam();
   ShownWindow window;
   TMainForm& form = window.Form();
+  ASSERT_TRUE(PointerOnto(form.ImageIcono));
   const desktop::Rect logo = desktop::OnScreen(form.ImageIcono);
-  desktop::MoveMouse(logo.CenterX(), logo.CenterY());
   platform::ProcessPendingEvents();
 
   MenuReader reader;
@@ -182,10 +206,9 @@ TEST_P(MenuCommand, RunsFromTheWindowsLoopAfterTheMenuHasClosed) {
   FirstDialog firstDialog(menu, menuCallReturned, answerers);
 
   const desktop::Rect whole = desktop::OnScreen(form.Form);
-  const desktop::Rect button = desktop::OnScreen(opener);
   desktop::MoveMouse(whole.CenterX(), whole.CenterY());
   platform::ProcessPendingEvents();
-  desktop::MoveMouse(button.CenterX(), button.CenterY());
+  ASSERT_TRUE(PointerOnto(opener));
   if (!c.systemMenu)
     ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.LabelMenu.Color() != platform::clBlack; }));
   else

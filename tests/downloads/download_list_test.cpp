@@ -1,3 +1,4 @@
+#include "desktop_pointer.h"
 #include "platform/event_loop.h"
 #include "program_under_test.h"
 #include "site_paths.h"
@@ -199,6 +200,9 @@ void Choose(const platform::MenuItem& item) {
 
 TEST_P(DownloadListCommands, OpenAndCloseTheListOnlyOnlineWithTheHostShown) {
   const CommandCase& c = GetParam();
+  // The pointer away from where the window opens: a caption button it crossed would give the
+  // page the focus, with a probe of its own among the commands'.
+  desktop::MoveMouse(0, 0);
   ProgramUnderTest program;
   program.SetOnline(c.onlineAtCreate);
   if (c.browserCreated) program.StartLoader();

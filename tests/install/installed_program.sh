@@ -13,7 +13,13 @@ command="$work/root/usr/bin/quelvo-player"
 # Root needs a mount namespace only; anyone else gets one inside a user namespace of their own.
 namespace=(unshare --mount --propagation private)
 [ "$(id -u)" -eq 0 ] || namespace=(unshare --map-root-user --mount --propagation private)
-"${namespace[@]}" true || fail "this machine does not allow a mount namespace (unshare)"
+# Where the machine cannot give that (in a chroot whose root is no mount point, the root's
+# propagation cannot be made private), the test is skipped (exit status 77) and says why.
+if ! "${namespace[@]}" bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"' _ "$program_folder" \
+    >"$work/namespace.log" 2>&1; then
+  echo "SKIPPED: this machine does not allow a mount namespace with a read-only folder: $(cat "$work/namespace.log")"
+  exit 77
+fi
 
 # The installed program, started from bin/ with its folder read-only.
 read_only_start=("${namespace[@]}" bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2"' _

@@ -137,11 +137,17 @@ bool FewDescriptors() {
   return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// In a mount namespace of its own a process still finds its executable through the link the
+// kernel keeps from the namespace it started in; inside a chroot that link then names a path
+// outside the chroot. There the folder is found before the namespace is made and passed in.
+void WipeTheFolderFoundBefore() { DeleteDirectoryTree(kCache.string()); }
+
 struct CleanupCase {
   const char* name;
   std::vector<std::string> cache;
   std::vector<std::string> staying;
   Preparation prepare = NothingToPrepare;
+  void (*wipe)() = DeleteCacheFolder;
 };
 
 void PrintTo(const CleanupCase& c, std::ostream* out) { *out << c.name; }
@@ -176,7 +182,7 @@ TEST_P(CacheFolderCleanup, RemovesWhatItCanAndNothingOutside) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (!c.prepare()) _exit(77);
-    DeleteCacheFolder();
+    c.wipe();
     _exit(0);
   }
   int status = 0;
@@ -215,11 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"CustomCache/a/b/mnt/", "CustomCache/a/b/f", "CustomCache/a/b/.g", "CustomCache/a/c/f",
                      "CustomCache/h", "CustomCache/x/y/z"},
                     {"CustomCache/", "CustomCache/a/", "CustomCache/a/b/", "CustomCache/a/b/mnt/"},
-                    FileSystemMountedInside},
+                    FileSystemMountedInside, WipeTheFolderFoundBefore},
         CleanupCase{"FolderElsewhereBoundInsideIsNotEntered",
                     {"CustomCache/a/bound/", "CustomCache/a/f", "CustomCache/b/f"},
                     {"CustomCache/", "CustomCache/a/", "CustomCache/a/bound/"},
-                    FolderElsewhereBoundInside},
+                    FolderElsewhereBoundInside, WipeTheFolderFoundBefore},
         CleanupCase{"FilesThatCannotBeRemovedStayWithTheFoldersAbove",
                     {"CustomCache/a/locked/f", "CustomCache/a/locked/.g", "CustomCache/a/locked 0555",
                      "CustomCache/a/f", "CustomCache/a/other/f", "CustomCache/z"},

@@ -174,9 +174,9 @@ TEST_F(ExitAnsweredYes, ACloseRequestIsRefusedWhateverTheAnswer) {
 bool WindowManagerBindsAltF4() { return std::getenv("QUELVO_TEST_NO_CLOSE_KEY") == nullptr; }
 
 void PressAltF4InThePage(TMainForm& form) {
-  GtkWindow* window = GTK_WINDOW(form.Form.Window());
-  gtk_window_present(window);
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); }));
+  gtk_window_present(GTK_WINDOW(form.Form.Window()));
+  // The window manager's close key acts on the window it counts as active.
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return desktop::ActiveForTheWindowManager(form.Form); }));
   form.FocusBrowser();
   platform::ProcessPendingEvents();
   ASSERT_TRUE(desktop::TypeKeys("alt+F4"));
@@ -201,12 +201,7 @@ TEST(AltF4, TakenByTheWindowManagerAsksOnce) {
   ExitQuestions questions;
   const NoEndAfterNo noEnd;
   DialogAnswerer answerer("No");
-  // The window manager lets a key press slip through while it grabs its keys afresh (another
-  // program changing the keyboard map); the user then presses again.
-  for (int attempt = 0; attempt < 3 && questions.Count() == 0; ++attempt) {
-    PressAltF4InThePage(form);
-    ProgramUnderTest::RunUntil([&] { return questions.Count() > 0; }, 3s);
-  }
+  PressAltF4InThePage(form);
   ExpectOneQuestionAnsweredNo(page, questions, answerer, noEnd);
 }
 

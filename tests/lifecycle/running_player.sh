@@ -23,7 +23,7 @@ window=$(page_window "$player_pid")
 
 # Asks the window manager to close the window and answers the question with $1.
 close_and_answer() {
-  xdotool windowactivate --sync "$window"
+  xdotool windowactivate --sync "$window" || { echo "the window could not be activated"; exit 1; }
   xdotool key alt+F4
   /usr/bin/python3 "$answer_dialog" "$player_pid" "$1" 30 >"$work/answer.log" 2>&1 || { cat "$work/answer.log"; exit 1; }
   grep -qx 'title:Quelvo Player' "$work/answer.log" || { echo "wrong dialog:"; cat "$work/answer.log"; exit 1; }

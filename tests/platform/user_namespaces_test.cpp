@@ -24,6 +24,15 @@ bool ForbidUserNamespaces() {
   return static_cast<bool>(limit);
 }
 
+// This process may make a user namespace at all: in a chroot the kernel refuses them, and so may
+// the container the tests run in. Neither case can be staged there.
+bool MachineAllowsUserNamespaces() {
+  const pid_t child = fork();
+  if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 struct NamespaceCase {
   const char* name;
   bool forbidden;
@@ -34,6 +43,8 @@ void PrintTo(const NamespaceCase& condition, std::ostream* out) { *out << condit
 class UserNamespaces : public testing::TestWithParam<NamespaceCase> {};
 
 TEST_P(UserNamespaces, AreAllowedExactlyWhereTheSystemLetsThemBeMade) {
+  if (!MachineAllowsUserNamespaces())
+    GTEST_SKIP() << "this machine does not let the test make a user namespace (a chroot, or a container's limit)";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

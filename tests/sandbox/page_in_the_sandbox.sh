@@ -5,6 +5,9 @@
 # web process reaches through the proxy); at the end the engine's processes, the launchers and
 # the proxy included, end with the program.
 set -euo pipefail
+# The sandbox needs a user namespace; where the machine lets none be made (in a chroot the kernel
+# refuses them) the test is skipped (exit status 77) and says why.
+unshare --user true 2>/dev/null || { echo "SKIPPED: this machine lets no user namespace be made"; exit 77; }
 source "$(dirname "$0")/../lifecycle/running_player.sh"
 read_headings=$7
 

@@ -7,6 +7,9 @@
 set -euo pipefail
 start_player_with=(unshare --user --map-root-user
                    bash -c 'echo 0 >/proc/sys/user/max_user_namespaces && exec "$0"')
+# Where the machine itself lets none be made (in a chroot the kernel refuses them), the player
+# meets that as it is.
+unshare --user true 2>/dev/null || start_player_with=()
 source "$(dirname "$0")/../lifecycle/running_player.sh"
 read_headings=$7
 notice="Quelvo Player: este sistema no permite crear espacios de nombres de usuario; las páginas se muestran sin el aislamiento (sandbox) del navegador."

@@ -35,10 +35,17 @@ echo "window $window at $X,$Y, $WIDTH x $HEIGHT on a $screen_width x $screen_hei
 frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')
 [ -z "$frame" ] || [ "$frame" = "0, 0, 0, 0" ] || { echo "framed: $frame"; exit 1; }
 
-# The design size is also the smallest.
+# The design size is also the smallest. The window manager takes the requests in turn: once the
+# move asked for after the smaller size has come about, the size has been dealt with.
 xdotool windowsize "$window" 900 500
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool windowmove "$window" $((X + 10)) "$Y"
+moved_to=$((X + 10))
+for _ in $(seq 100); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$X" -eq "$moved_to" ] && break
+  sleep 0.1
+done
+[ "$X" -eq "$moved_to" ] || { echo "the window did not move to x $moved_to: $X"; exit 1; }
 [ "$WIDTH" -ge 1378 ] && [ "$HEIGHT" -ge 806 ] || { echo "shrank to $WIDTH x $HEIGHT"; exit 1; }
 echo "borderless, centred, 1378 x 806 at least"
 

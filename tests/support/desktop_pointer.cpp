@@ -2,6 +2,7 @@
 
 #include "synthesized_input.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -36,6 +37,25 @@ Rect OnScreen(const platform::Control& control) {
   rect.x += originX;
   rect.y += originY;
   return rect;
+}
+
+bool ActiveForTheWindowManager(const platform::Form& form) {
+  GtkWidget* widget = form.Window();
+  if (!gtk_window_is_active(GTK_WINDOW(widget))) return false;
+  if (synthesized_input::OnWayland()) return true;
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GdkAtom type = GDK_NONE;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  if (!gdk_property_get(gdk_get_default_root_window(), gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"),
+                        gdk_atom_intern_static_string("WINDOW"), 0, 1, FALSE, &type, &format, &length, &data))
+    return false;
+  // Format 32 comes as the C library's long.
+  const bool active = data != nullptr && length >= static_cast<gint>(sizeof(long)) && window != nullptr &&
+                      static_cast<unsigned long>(*reinterpret_cast<const long*>(data)) == gdk_x11_window_get_xid(window);
+  g_free(data);
+  return active;
 }
 
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }

@@ -26,6 +26,12 @@ Rect InWindow(const platform::Control& control);
 Rect OnScreen(const platform::Form& form);
 Rect OnScreen(const platform::Control& control);
 
+// The window manager itself counts the form's window as the active one (the root window's
+// _NET_ACTIVE_WINDOW), not only the program: the window manager's key bindings act on its own
+// idea of the active window, which follows the program's focus by a moment. On Wayland, where
+// no such property exists, the toolkit's word.
+bool ActiveForTheWindowManager(const platform::Form& form);
+
 void MoveMouse(int screenX, int screenY);
 void PressButton(int button = 1);
 void ReleaseButton(int button = 1);

@@ -19,11 +19,11 @@ done
 
 visible() { xwininfo -id "$window" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
-# A busy machine may lose the first key press to a focus change: try again while it stays open.
-for _ in 1 2 3; do
-  xdotool windowactivate --sync "$window" 2>/dev/null
-  if [ "$(xdotool getactivewindow)" = "$window" ]; then xdotool key alt+F4; fi
-  for _ in $(seq 30); do visible || exit 0; sleep 0.1; done
-done
+# The window manager's close key acts on the window it counts as active: activated, the window
+# is the root's _NET_ACTIVE_WINDOW before the key is pressed (--sync waits for that).
+xdotool windowactivate --sync "$window" 2>/dev/null || { echo "the window \"$title\" could not be activated" >&2; exit 1; }
+[ "$(xdotool getactivewindow)" = "$window" ] || { echo "the window \"$title\" is not the active one" >&2; exit 1; }
+xdotool key alt+F4
+for _ in $(seq 100); do visible || exit 0; sleep 0.1; done
 echo "the window \"$title\" stayed open" >&2
 exit 1

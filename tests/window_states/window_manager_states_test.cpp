@@ -154,7 +154,7 @@ TEST(WindowManagerStates, EscapeOnTheOfflineScreenAsksToExit) {
   DialogAnswerer answerer("No");
   ASSERT_TRUE(desktop::TypeKeys("Escape"));
   // The question comes and is answered while the key is handled.
-  platform::ProcessEventsUntil([] { return false; }, std::chrono::seconds(3));
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return answerer.Done(); })) << answerer.Log();
   ASSERT_TRUE(answerer.Finish()) << answerer.Log();
   EXPECT_THAT(answerer.Texts(), testing::Contains("¿Estás seguro de que deseas cerrar la aplicación?"));
   platform::ProcessPendingEvents();
