@@ -188,7 +188,13 @@ def measure(command, environment, log):
         names.append("started at s " + " ".join(f"{k} {v:.2f}" for k, v in steps.items() if v is not None))
         before = process_tree.tree_cpu_ticks(program.pid)
         time.sleep(REST_SECONDS)
-        cpu = process_tree.cpu_seconds_between(before, process_tree.tree_cpu_ticks(program.pid))
+        after = process_tree.tree_cpu_ticks(program.pid)
+        cpu = process_tree.cpu_seconds_between(before, after)
+        by_kind = {}
+        for pid, ticks in after.items():
+            kind = process_tree.kind(pid, program.pid)
+            by_kind[kind] = by_kind.get(kind, 0) + (ticks - before.get(pid, 0)) / process_tree.CLOCK_TICKS_PER_SECOND
+        names.append("rest CPU s " + " ".join(f"{k} {v:.2f}" for k, v in sorted(by_kind.items())))
         return shown - started, pss, cpu, names
     finally:
         end_tree(process_tree.tree_pids(program.pid))
