@@ -12,7 +12,7 @@ class HandlerDelivery;
 // A timer of the GUI thread. Enabling an enabled timer does not restart it; changing the
 // interval of a running timer restarts it. Ticks are delivered by the event loop, so a tick
 // never interrupts a running handler; one that falls due while the program's handlers are held
-// (platform/gtk/handler_hold.h) runs once after the hold, if the timer is still enabled then. The
+// (platform/gtk/loop/handler_hold.h) runs once after the hold, if the timer is still enabled then. The
 // handler may stop, restart, replace or destroy its own timer, also from inside a nested event
 // loop; once it returns, nothing of a destroyed timer is touched again.
 class Timer {

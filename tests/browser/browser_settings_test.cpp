@@ -4,7 +4,7 @@
 #include "site_paths.h"
 #include "web_processes.h"
 
-#include "platform/gtk/display_facts.h"
+#include "platform/gtk/desktop/display_facts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The program's handlers held during a wait: they keep their turn and run after it, from the loop.
 #include "platform/event_loop.h"
-#include "platform/gtk/handler_hold.h"
+#include "platform/gtk/loop/handler_hold.h"
 #include "platform/timer.h"
 
 #include <glib.h>

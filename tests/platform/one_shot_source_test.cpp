@@ -1,5 +1,5 @@
 #include "platform/event_loop.h"
-#include "platform/gtk/one_shot_source.h"
+#include "platform/gtk/loop/one_shot_source.h"
 #include "platform/timer.h"
 
 #include <gtest/gtest.h>

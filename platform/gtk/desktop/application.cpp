@@ -1,0 +1,100 @@
+#include "platform/application.h"
+
+#include "platform/form.h"
+#include "platform/gtk/glib_handles.h"
+#include "platform/gtk/desktop/main_form_mark.h"
+#include "platform/gtk/program_resources.h"
+#include "platform/gtk/desktop/software_drawing.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace platform {
+
+void InitializeApplication(const ProgramIdentity& identity) {
+  // GDK names the windows after these when it makes them: the program name is the X11 window
+  // class's instance and the Wayland app id, the program class the X11 class (by default the
+  // program name with a capital).
+  g_set_prgname(identity.desktopId.c_str());
+  gdk_set_program_class(identity.desktopId.c_str());
+  {
+    const auto withoutOpenGl = gtk::ToolkitWithoutOpenGl();
+    gtk_init(nullptr, nullptr);
+  }
+  gtk::RegisterProgramResources();
+  gtk::GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_resource(identity.iconResource.c_str(), nullptr));
+  if (icon) gtk_window_set_default_icon(icon.get());
+}
+
+void SetApplicationTitle(std::string_view title) {
+  g_set_application_name(std::string(title).c_str());
+}
+
+std::string ApplicationTitle() {
+  const char* name = g_get_application_name();
+  return name != nullptr ? name : "";
+}
+
+void RunApplication(Form& mainForm) {
+  // A close that the main form allows ends the program (see Form's close request).
+  g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, GINT_TO_POINTER(1));
+  mainForm.Show();
+  gtk_main();
+  g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, nullptr);
+}
+
+void TerminateApplication() {
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void Sleep(unsigned milliseconds) {
+  g_usleep(static_cast<gulong>(milliseconds) * 1000);
+}
+
+std::string ProgramInstanceId(std::string_view desktopId, std::string_view profileFolder) {
+  // A digest keeps the name valid on the bus whatever bytes the folder's path holds.
+  gtk::GCharPtr digest(g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(profileFolder.data()), profileFolder.size()));
+  return std::string(desktopId) + ".Profile" + std::string(digest.get(), 32);
+}
+
+struct ProgramInstance::Registration {
+  gtk::GObjectPtr<GApplication> application;
+};
+
+ProgramInstance::ProgramInstance(const ProgramIdentity& identity) : desktopId_(identity.desktopId) {}
+ProgramInstance::~ProgramInstance() = default;
+
+bool ProgramInstance::HandOverToRunningInstance(const std::string& profileFolder) {
+  const std::string id = ProgramInstanceId(desktopId_, profileFolder);
+  auto registration = std::make_unique<Registration>();
+  registration->application = gtk::AdoptObject(g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GError* error = nullptr;
+  // With no session bus GLib registers the start as one that runs alone.
+  if (!g_application_register(registration->application.get(), nullptr, &error)) {
+    gtk::GErrorPtr owned(error);
+    g_warning("Quelvo Player runs alone: %s", error != nullptr ? error->message : "");
+    return false;
+  }
+  if (!g_application_get_is_remote(registration->application.get())) {
+    registration_ = std::move(registration);
+    return false;
+  }
+  g_application_activate(registration->application.get());
+  // The request must leave before this start ends.
+  if (GDBusConnection* bus = g_application_get_dbus_connection(registration->application.get()))
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  return true;
+}
+
+void ProgramInstance::PresentOnLaterStarts(Form& mainForm) {
+  if (!registration_) return;
+  // Tied to the window, so that the request is dropped once the window is gone.
+  g_signal_connect_object(registration_->application.get(), "activate", G_CALLBACK(+[](GtkWindow* window) {
+                            gtk_window_present(window);
+                          }),
+                          mainForm.Window(), G_CONNECT_SWAPPED);
+}
+
+}  // namespace platform
