@@ -83,9 +83,12 @@ bool RecordingPage::BackToFullBrightness() {
   });
 }
 
+// The page notes "focus" whenever the window is activated again, which may come after the entry
+// waited for: those notes are passed over unless "focus" itself is waited for.
 bool RecordingPage::WaitFor(std::string_view entry) {
   return ProgramUnderTest::RunUntil([&] {
-    const auto entries = Seen();
+    auto entries = Seen();
+    if (entry != "focus") std::erase(entries, "focus");
     return !entries.empty() && entries.back() == entry;
   });
 }

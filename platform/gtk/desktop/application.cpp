@@ -14,14 +14,14 @@ namespace platform {
 
 void InitializeApplication(const ProgramIdentity& identity) {
   // GDK names the windows after these when it makes them: the program name is the X11 window
-  // class's instance and the Wayland app id, the program class the X11 class (by default the
-  // program name with a capital).
+  // class's instance and the Wayland app id, the program class the X11 class. The toolkit's start
+  // sets the class to the program name with a capital, so the class is set after it.
   g_set_prgname(identity.desktopId.c_str());
-  gdk_set_program_class(identity.desktopId.c_str());
   {
     const auto withoutOpenGl = gtk::ToolkitWithoutOpenGl();
     gtk_init(nullptr, nullptr);
   }
+  gdk_set_program_class(identity.desktopId.c_str());
   gtk::RegisterProgramResources();
   gtk::GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_resource(identity.iconResource.c_str(), nullptr));
   if (icon) gtk_window_set_default_icon(icon.get());
