@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config clang libclang-rt-14-dev
+  cmake g++ make pkg-config clang libclang-rt-14-dev ccache
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libnotify-dev libssl-dev libfontconfig-dev libx11-dev
   glib-networking openssl
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -27,6 +27,9 @@ packages=(
   fonts-symbola
   # the browser engine's sandbox of the pages: its launcher and its filtering D-Bus proxy
   bubblewrap xdg-dbus-proxy
+  # the media formats of the web for the pages: H.264, AAC and MP3 decoders and the parsers that
+  # Media Source Extensions need (the engine only recommends them); the tests' video fixtures
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
 
 missing=()
