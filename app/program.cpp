@@ -7,7 +7,9 @@
 #include "app/program_identity.h"
 #include "built_in_settings.h"
 #include "platform/application.h"
-#include "platform/browser_engine_processes.h"
+
+#include <chrono>
+#include <cstdio>
 
 std::unique_ptr<platform::BrowserLoader> GlobalBrowserLoader;
 std::unique_ptr<TMainForm> MainForm;
@@ -15,8 +17,9 @@ std::unique_ptr<TFormSplashForm> FormSplashForm;
 
 namespace {
 
-// The engine's processes, if they do not end at once, are given this long.
-constexpr std::chrono::seconds kBrowserEngineEndLimit{2};
+// A killed process of the engine ends once its threads have finished the system calls they were
+// in: within a second even when the machine is busy writing. This is far beyond that.
+constexpr std::chrono::seconds kBrowserEngineEndLimit{10};
 
 std::unique_ptr<platform::BrowserLoader> StartBrowserLoader(const std::string& profileFolder) {
   auto loader = std::make_unique<platform::BrowserLoader>(profileFolder);
@@ -51,7 +54,11 @@ int RunProgram() {
   // The profile was wiped when the user confirmed the exit, but the browser engine's processes
   // outlive the browsers and go on writing into it (a page saving its data as its window goes
   // away, data kept in memory until then): once they have ended, what they wrote goes too.
-  platform::EndBrowserEngineProcesses(kBrowserEngineEndLimit);
-  DeleteCacheFolder();
+  // Whatever stays is wiped when the program starts again; it ends all the same.
+  if (!DeleteCacheFolderForGood(kBrowserEngineEndLimit))
+    std::fprintf(stderr,
+                 "%s: la carpeta de datos del navegador %s no se ha podido borrar del todo; se volverá a "
+                 "borrar al abrir el programa.\n",
+                 kApplicationTitle, profileFolder.c_str());
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/lifecycle/cache_folder.h"
 
 #include "app/lifecycle/profile_folder.h"
+#include "platform/browser_engine_processes.h"
 #include "platform/directory_tree.h"
 
 void DeleteCacheFolder() {
@@ -9,3 +10,9 @@ void DeleteCacheFolder() {
 }
 
 void DeleteDirectoryTree(const std::string& Dir) { platform::RemoveDirectoryTree(Dir); }
+
+bool DeleteCacheFolderForGood(std::chrono::milliseconds limit) {
+  const bool engineEnded = platform::EndBrowserEngineProcesses(limit);
+  DeleteCacheFolder();
+  return engineEnded && !platform::IsRealDirectory(ProfileFolder());
+}

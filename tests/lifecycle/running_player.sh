@@ -3,7 +3,8 @@
 # bundled site and the player, waits for the player's page and sets player_pid, window, work
 # (a folder of the script's own, with the logs) and profile (the folder beside the player);
 # everything still running at the script's end is stopped. A script that sets the array
-# start_player_with before sourcing has the player started through that command.
+# start_player_with before sourcing has the player started through that command; one that sets
+# player_page (an HTML file) has the site serve it as the player's page.
 start_player_with=("${start_player_with[@]}")
 player=$1 site=$2 certificates=$3 https_port=$4 probe_port=$5 answer_dialog=$6
 work=$(mktemp -d)
@@ -16,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/../startup/demo_site.sh"
-start_demo_site "$site" "$certificates" "$https_port" "$probe_port"
+start_demo_site "$site" "$certificates" "$https_port" "$probe_port" "${player_page:-}"
 "${start_player_with[@]}" "$player" >"$work/player.log" 2>&1 &
 player_pid=$!
 window=$(page_window "$player_pid")

@@ -1,9 +1,10 @@
 # Sourced by the scripts that run the built player: starts the bundled vendor site on the test
 # ports in the background and waits until it serves. Sets site_pid; its log is "$work/site.log".
-#   usage: start_demo_site SITE CERTIFICATE_FOLDER HTTPS_PORT PROBE_PORT
+# PLAYER_PAGE, an HTML file, is served as the player's page instead of the bundled one.
+#   usage: start_demo_site SITE CERTIFICATE_FOLDER HTTPS_PORT PROBE_PORT [PLAYER_PAGE]
 start_demo_site() {
   "$1" --https-port "$3" --probe-port "$4" \
-    --cert "$2/localhost-cert.pem" --key "$2/localhost-key.pem" >"$work/site.log" 2>&1 &
+    --cert "$2/localhost-cert.pem" --key "$2/localhost-key.pem" ${5:+--player-page "$5"} >"$work/site.log" 2>&1 &
   site_pid=$!
   for _ in $(seq 100); do grep -q '^ready' "$work/site.log" && break; sleep 0.1; done
   grep -q '^ready' "$work/site.log" || { cat "$work/site.log"; exit 1; }
