@@ -37,6 +37,8 @@ struct Browser::View {
   std::set<guint16> keysDown;
   std::array<KeyEvent, 16> recentKeys{};
   std::size_t nextRecentKey = 0;
+  // The page is in its own full screen, as far as the engine has told.
+  bool pageInFullScreen = false;
 
   // Monotonic time (µs) of the last reload after the web process ended; 0 before the first.
   gint64 lastReloadAfterProcessEnd = 0;
