@@ -27,8 +27,9 @@ packages=(
   fonts-symbola
   # the browser engine's sandbox of the pages: its launcher and its filtering D-Bus proxy
   bubblewrap xdg-dbus-proxy
-  # the media formats of the web for the pages: H.264, AAC and MP3 decoders and the parsers that
-  # Media Source Extensions need (the engine only recommends them); the tests' video fixtures
+  # the media formats of the web for the pages (the engine only recommends them): VP8/VP9, Opus,
+  # Vorbis and MP3 come with base and good; H.264 and AAC need libav's decoders, and Media Source
+  # Extensions bad's H.264 and Opus parsers
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
 
