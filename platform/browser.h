@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/download_list_row.h"
 #include "platform/form.h"
 #include "platform/keyboard.h"
 #include "platform/page_rendering.h"
@@ -11,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -22,14 +22,6 @@ class HandlerDelivery;
 
 // The title of the page shown when a page cannot be loaded.
 inline constexpr char kErrorPageTitle[] = "No se puede acceder a esta página";
-
-// One row of the download list as it shows: the file's name, the progress bar's fraction
-// (0 to 1) and the state text.
-struct DownloadListRow {
-  std::string fileName;
-  double progress = 0;
-  std::string state;
-};
 
 // A key going down or up while the page has the keyboard, reported before the page handles it.
 struct AcceleratorKeyPressedEventArgs {
@@ -128,8 +120,6 @@ class Browser {
   void CloseDefaultDownloadDialog();
   // The download list is on the screen; false while the browser does not exist.
   bool DefaultDownloadDialogOpen() const;
-  // What the download list shows, oldest download first; empty while the browser does not exist.
-  std::vector<DownloadListRow> DefaultDownloadDialogRows() const;
 
   std::function<void()> OnAfterCreated;
   std::function<void(std::int32_t errorCode, const std::string& errorMessage)> OnInitializationError;
@@ -147,6 +137,7 @@ class Browser {
   std::function<void(std::int32_t errorCode, const std::string& resultJson)> OnExecuteScriptCompleted;
 
  private:
+  friend struct TestObservers;
   struct Creation;
   struct View;
   void FinishCreation();

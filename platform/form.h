@@ -64,7 +64,6 @@ class Form {
   // events and the user's input keep their turn until the call has returned. So after wsFullScreen the
   // state reads wsMaximized, and OnWindowStateChange has run, when the call returns.
   void SetWindowState(TWindowState state);
-  // Iconifies the window.
   void Minimize();
   // Runs once each time the window system reports a state other than the one the program
   // asked for or last saw (full screen reached, maximized or minimized by the window manager,

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "platform/executable_path.h"
+#include "platform/test_observers.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -88,7 +89,7 @@ TEST_P(SplashFont, IsInstalledOrToldInOneDialogAndTheFormStaysHidden) {
   EXPECT_THAT(unexpected->Seen(), IsEmpty()) << "one dialog at most";
 
   EXPECT_EQ(FontFileAddedToThisProgram(), c.file == FontFile::Valid);
-  EXPECT_EQ(splash.LabelAppName.FontFace(), "Cooper Black");
+  EXPECT_EQ(platform::TestObservers::FontFace(splash.LabelAppName), "Cooper Black");
   EXPECT_EQ(splash.LabelVersion.Caption(), "Versión 1.0.2.3\r\nx64-bit");
   EXPECT_EQ(splash.LabelCopyright.Caption(), ReadVersionValue("LegalCopyright"));
   EXPECT_FALSE(splash.LabelCopyright.Caption().empty());
