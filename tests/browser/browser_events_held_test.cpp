@@ -16,6 +16,14 @@
 
 namespace {
 
+// The browser's view in its host.
+GtkWidget* PageOf(const platform::Control& host) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(host.Widget()));
+  auto* page = children != nullptr ? static_cast<GtkWidget*>(children->data) : nullptr;
+  g_list_free(children);
+  return page;
+}
+
 // What the engine reports, as it reports it: the browser's title changes and navigation ends.
 struct Arrivals {
   std::vector<std::string> seen;
@@ -31,7 +39,7 @@ TEST(BrowserEventsHeld, RunAfterTheHoldOnceEachInTheirOrder) {
   form.WVBrowser1.OnNavigationCompleted = [&](const platform::NavigationCompletedEventArgs*) {
     handled.push_back("navigation completed");
   };
-  auto* view = WEBKIT_WEB_VIEW(form.WVBrowser1.ViewWidget());
+  auto* view = WEBKIT_WEB_VIEW(PageOf(form.WVWindowParent1));
   Arrivals arrivals;
   const gulong titles = g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, Arrivals* arrivals) {
                                            arrivals->seen.push_back("title changed");
