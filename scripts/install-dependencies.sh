@@ -15,6 +15,8 @@ packages=(
   # the exit test follows the program's own system calls
   strace
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 fonts-dejavu-core
+  # the splash test's stand-in for the maker's face: a free face renamed "Cooper Black"
+  python3-fonttools
   # the Wayland desktop of the tests
   weston
   # the probe's tests drop its packets in a network namespace of their own

@@ -129,6 +129,8 @@ std::optional<platform::VirtualKey> VirtualKeyOf(std::string_view name) {
   if (name == "alt") return platform::VirtualKey::Alt;
   if (name == "ctrl") return platform::VirtualKey::Control;
   if (name == "shift") return platform::VirtualKey::Shift;
+  // A letter, named by itself in lower case as xdotool names it.
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return platform::VirtualKey::A + (name[0] - 'a');
   int number = 0;
   if (name.starts_with('F') &&
       std::from_chars(name.data() + 1, name.data() + name.size(), number).ptr == name.data() + name.size() &&

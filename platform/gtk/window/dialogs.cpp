@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/gtk/window/dialog_parent.h"
+#include "platform/gtk/window/modal_loops.h"
 #include "platform/line_breaks.h"
 
 #include <gtk/gtk.h>
@@ -30,7 +31,7 @@ void ShowMessage(std::string_view text) {
   gtk_window_set_title(GTK_WINDOW(dialog), ApplicationTitle().c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), "Aceptar", mrOk);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), mrOk);
-  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk::RunModalDialog(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
 
@@ -46,9 +47,9 @@ int QuestionDlg(std::string_view caption, std::string_view message, TMsgDlgType 
   for (const DialogButton& button : buttons)
     if (button.result == mrOk) defaultResult = mrOk;
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), defaultResult);
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  const int response = gtk::RunModalDialog(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
-  // Escape and the close box give GTK's own negative responses.
+  // Escape, the close box and the program's end give GTK's own negative responses.
   for (const DialogButton& button : buttons)
     if (button.result == response) return response;
   return mrCancel;
