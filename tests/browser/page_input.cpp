@@ -18,10 +18,12 @@ using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
 constexpr double kX = 60;
 constexpr double kY = 60;
 
+// The web view: the host's child, or the main child of the overlay that holds it there.
 GtkWidget* PageWidget(const platform::Control& host) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(host.Widget()));
   GtkWidget* page = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
   g_list_free(children);
+  while (page != nullptr && GTK_IS_OVERLAY(page)) page = gtk_bin_get_child(GTK_BIN(page));
   return page;
 }
 

@@ -170,7 +170,13 @@ void MovePointer(int screenX, int screenY) {
     place.window = under != nullptr ? GDK_WINDOW(g_object_ref(under)) : nullptr;
     if (under != nullptr) Put(PointerEvent(GDK_ENTER_NOTIFY, under, place));
   }
-  if (under != nullptr) Put(PointerEvent(GDK_MOTION_NOTIFY, under, place));
+  if (under == nullptr) return;
+  Put(PointerEvent(GDK_MOTION_NOTIFY, under, place));
+  // The toolkit holds the last motion back until another event or the window's next frame; for
+  // the compositor's motion it asks for that frame, so it is asked for here too: else a pointer
+  // that comes to rest reaches the page only with the next event.
+  if (GdkFrameClock* clock = gdk_window_get_frame_clock(under))
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
 }
 
 void PressButton(int button) { ButtonEvent(button, true); }

@@ -3,6 +3,7 @@
 #include "platform/browser.h"
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/loop/one_shot_source.h"
+#include "platform/gtk/browser/link_address_label.h"
 #include "platform/gtk/browser/page_download.h"
 
 #include <gtk/gtk.h>
@@ -66,6 +67,8 @@ struct Browser::View {
   gtk::OneShotSource firstPageFallback;
   // Cancelled when the view goes, so that no script's completion reaches its owner afterwards.
   gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
+  // The hovered link's address over the page; its overlay holds the web view in the host.
+  std::unique_ptr<gtk::LinkAddressLabel> linkAddress;
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
@@ -77,7 +80,10 @@ struct Browser::View {
     if (downloadStarted != 0) g_signal_handler_disconnect(context.get(), downloadStarted);
     g_cancellable_cancel(scripts.get());
     g_signal_handlers_disconnect_matched(webView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
-    gtk_widget_destroy(GTK_WIDGET(webView.get()));
+    if (linkAddress)
+      linkAddress.reset();  // the web view goes with the overlay around it
+    else
+      gtk_widget_destroy(GTK_WIDGET(webView.get()));
   }
   View(const View&) = delete;
   View& operator=(const View&) = delete;
