@@ -4,6 +4,8 @@
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/loop/one_shot_source.h"
 #include "platform/gtk/browser/page_download.h"
+#include "platform/gtk/browser/permission_questions.h"
+#include "platform/gtk/browser/web_notifications.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -66,6 +68,9 @@ struct Browser::View {
   gtk::OneShotSource firstPageFallback;
   // Cancelled when the view goes, so that no script's completion reaches its owner afterwards.
   gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
+  // What the page asks of the user, and the notifications it shows.
+  std::unique_ptr<gtk::PermissionQuestions> permissionQuestions;
+  std::unique_ptr<gtk::WebNotifications> webNotifications;
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
