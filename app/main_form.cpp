@@ -49,6 +49,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
       settings_(settings) {
   WVBrowser1.DefaultURL = WebApplicationURL();
   WVBrowser1.ReloadAfterProcessEndInterval = std::chrono::milliseconds(settings.BrowserReloadAfterProcessEndInterval);
+  WVBrowser1.NotificationIconFile = ProgramIconFile();
   WVBrowserActualizacion.DefaultURL = UpdateFileURL();
   WVBrowserActualizacion.ShareProcessWith(WVBrowser1);
 

@@ -1,5 +1,6 @@
 // The browser's events that arrive while the program's handlers are held (the window system
 // carrying out a request, a notice being drawn, the pause before the window shows).
+#include "page_view.h"
 #include "recording_page.h"
 
 #include "platform/gtk/loop/handler_hold.h"
@@ -16,14 +17,6 @@
 
 namespace {
 
-// The browser's view in its host.
-GtkWidget* PageOf(const platform::Control& host) {
-  GList* children = gtk_container_get_children(GTK_CONTAINER(host.Widget()));
-  auto* page = children != nullptr ? static_cast<GtkWidget*>(children->data) : nullptr;
-  g_list_free(children);
-  return page;
-}
-
 // What the engine reports, as it reports it: the browser's title changes and navigation ends.
 struct Arrivals {
   std::vector<std::string> seen;
@@ -39,7 +32,7 @@ TEST(BrowserEventsHeld, RunAfterTheHoldOnceEachInTheirOrder) {
   form.WVBrowser1.OnNavigationCompleted = [&](const platform::NavigationCompletedEventArgs*) {
     handled.push_back("navigation completed");
   };
-  auto* view = WEBKIT_WEB_VIEW(PageOf(form.WVWindowParent1));
+  auto* view = WEBKIT_WEB_VIEW(PageViewIn(form.WVWindowParent1));
   Arrivals arrivals;
   const gulong titles = g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, Arrivals* arrivals) {
                                            arrivals->seen.push_back("title changed");

@@ -87,6 +87,7 @@ void Browser::FinishCreation() {
   ConnectResponsePolicy();
   ConnectAcceleratorKeys();
   ConnectPageFullScreen();
+  ConnectPagePermissions();
 
   if (OnAfterCreated) OnAfterCreated();
   if (!DefaultURL.empty()) LoadDefaultPage();

@@ -5,6 +5,8 @@
 #include "platform/gtk/loop/one_shot_source.h"
 #include "platform/gtk/browser/link_address_label.h"
 #include "platform/gtk/browser/page_download.h"
+#include "platform/gtk/browser/permission_questions.h"
+#include "platform/gtk/browser/web_notifications.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -69,6 +71,9 @@ struct Browser::View {
   gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
   // The hovered link's address over the page; its overlay holds the web view in the host.
   std::unique_ptr<gtk::LinkAddressLabel> linkAddress;
+  // What the page asks of the user, and the notifications it shows.
+  std::unique_ptr<gtk::PermissionQuestions> permissionQuestions;
+  std::unique_ptr<gtk::WebNotifications> webNotifications;
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
