@@ -26,8 +26,11 @@ using testing::IsEmpty;
 constexpr char kAskForNotifications[] = "Notification.requestPermission().then(answer => note('notifications ' + answer));";
 constexpr char kAskForTheLocation[] =
     "navigator.geolocation.getCurrentPosition(() => note('location known'), error => note('location error ' + error.code));";
+constexpr char kReadTheClipboard[] =
+    "navigator.clipboard.readText().then(text => note('clipboard ' + text), error => note('clipboard ' + error.name));";
 constexpr char kNotificationsQuestion[] = "localhost quiere mostrarle notificaciones.";
 constexpr char kLocationQuestion[] = "localhost quiere conocer su ubicación.";
+constexpr char kClipboardQuestion[] = "localhost quiere leer lo que ha copiado en el portapapeles.";
 
 // Runs the event loop while the answerer looks for its dialog; true once it has pressed the button.
 bool Answered(DialogAnswerer& answerer) {
@@ -83,6 +86,7 @@ struct AnswerCase {
   const char* question;
   Answer answer;
   const char* outcome;  // what the page then notes
+  const char* copiedElsewhere = nullptr;  // text another program put on the clipboard first
 };
 
 void PrintTo(const AnswerCase& answerCase, std::ostream* out) { *out << answerCase.name; }
@@ -95,6 +99,7 @@ TEST_P(PermissionQuestions, AskTheUserAndPassTheAnswerToThePage) {
   const AnswerCase& c = GetParam();
   RecordingPage page;
   TMainForm& form = page.Form();
+  if (c.copiedElsewhere != nullptr) gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), c.copiedElsewhere, -1);
 
   if (c.answer == Answer::Permitir || c.answer == Answer::Bloquear) {
     DialogAnswerer answerer(c.answer == Answer::Permitir ? "Permitir" : "Bloquear");
@@ -128,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         // unavailable, and is not left waiting.
         AnswerCase{"LocationAllowedWithoutALocationService", kAskForTheLocation, kLocationQuestion, Answer::Permitir,
                    "location error 2"},
+        AnswerCase{"ClipboardAllowed", kReadTheClipboard, kClipboardQuestion, Answer::Permitir,
+                   "clipboard copiado en otro programa", "copiado en otro programa"},
         AnswerCase{"EscapeBlocks", kAskForNotifications, kNotificationsQuestion, Answer::Escape, "notifications denied"},
         AnswerCase{"EnterTakesTheDefaultBloquear", kAskForTheLocation, kLocationQuestion, Answer::Enter,
                    "location error 1"}),
