@@ -35,18 +35,12 @@ struct WayIn {
 TEST(UnansweredRequests, FullScreenNotCarriedOutLeavesTheNormalWindow) {
   ProgramUnderTest program;
   if (WindowManagerAnswers()) GTEST_SKIP() << "a window manager answers here; this case runs in a desktop without one";
-  program.SetOnline(true);
-  program.StartLoader();
   MainFormSettings settings = ProgramUnderTest::kShortPauses;
   settings.FullScreenNoticePauseMilliseconds = 20;
-  TMainForm& form = program.CreateMainForm(settings);
   unsigned stateChanges = 0;
-  form.Form.OnWindowStateChange = [&] {
-    ++stateChanges;
-    form.FormWindowStateChange();
-  };
-  form.Form.Show();
-  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  TMainForm* shown = ShowCountingStateChanges(program, settings, stateChanges);
+  ASSERT_NE(shown, nullptr);
+  TMainForm& form = *shown;
 
   const std::vector<WayIn> waysIn{
       {"maximise button", [](TMainForm& f) { f.LabelMaximizeClick(); }},

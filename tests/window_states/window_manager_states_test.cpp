@@ -33,16 +33,10 @@ MainFormSettings ShortPauses() {
 // rounded corners stay. The maximise button then gives back the normal window.
 TEST(WindowManagerStates, MaximizedByTheWindowManagerMovesOnlyTheHost) {
   ProgramUnderTest program;
-  program.SetOnline(true);
-  program.StartLoader();
-  TMainForm& form = program.CreateMainForm(ShortPauses());
   unsigned stateChanges = 0;
-  form.Form.OnWindowStateChange = [&] {
-    ++stateChanges;
-    form.FormWindowStateChange();
-  };
-  form.Form.Show();
-  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  TMainForm* shown = ShowCountingStateChanges(program, ShortPauses(), stateChanges);
+  ASSERT_NE(shown, nullptr);
+  TMainForm& form = *shown;
 
   gtk_window_maximize(GTK_WINDOW(form.Form.Window()));
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.WindowState() == platform::wsMaximized; }));
@@ -72,16 +66,10 @@ bool WaitingHandlersRan() {
 // the state-change handler.
 TEST(WindowManagerStates, AChangeHeldAndThenTheProgramsOwnRequestAreToldOnce) {
   ProgramUnderTest program;
-  program.SetOnline(true);
-  program.StartLoader();
-  TMainForm& form = program.CreateMainForm(ShortPauses());
   unsigned stateChanges = 0;
-  form.Form.OnWindowStateChange = [&] {
-    ++stateChanges;
-    form.FormWindowStateChange();
-  };
-  form.Form.Show();
-  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  TMainForm* shown = ShowCountingStateChanges(program, ShortPauses(), stateChanges);
+  ASSERT_NE(shown, nullptr);
+  TMainForm& form = *shown;
 
   {
     platform::gtk::ProgramHandlerHold hold;
