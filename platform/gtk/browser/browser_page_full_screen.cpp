@@ -8,14 +8,39 @@
 #include "platform/gtk/browser/browser_view.h"
 
 namespace platform {
+namespace {
+
+// Run in a world of the program's own, so that nothing the page defines can stand in its way.
+constexpr char kLeavePageFullScreen[] = "if (document.fullscreenElement) document.exitFullscreen().catch(() => {});";
+constexpr char kProgramsScriptWorld[] = "quelvo-player";
+
+}  // namespace
 
 void Browser::ConnectPageFullScreen() {
   // Handled here, the engine neither puts the window in full screen nor takes it out again: the
   // window's full screen stays the program's own.
-  auto keepWindow = +[](WebKitWebView*, gpointer) -> gboolean { return TRUE; };
+  auto enter = +[](WebKitWebView*, gpointer data) -> gboolean {
+    static_cast<Browser*>(data)->view_->pageInFullScreen = true;
+    return TRUE;
+  };
+  auto leave = +[](WebKitWebView*, gpointer data) -> gboolean {
+    static_cast<Browser*>(data)->view_->pageInFullScreen = false;
+    return TRUE;
+  };
+  // Escape takes the page out through its document, as the page's own control does. The engine's
+  // own way asks its record of the page's entry, which it loses when an earlier entry's
+  // completion, held until the view has drawn again, arrives during a later one: the page would
+  // stay in full screen with Escape doing nothing. The program has already seen the key.
+  auto escape = +[](GtkWidget* widget, GdkEventKey* event, gpointer data) -> gboolean {
+    if (event->keyval != GDK_KEY_Escape || !static_cast<Browser*>(data)->view_->pageInFullScreen) return FALSE;
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget), kLeavePageFullScreen, -1, kProgramsScriptWorld,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return TRUE;
+  };
   WebKitWebView* webView = view_->webView.get();
-  g_signal_connect(webView, "enter-fullscreen", G_CALLBACK(keepWindow), this);
-  g_signal_connect(webView, "leave-fullscreen", G_CALLBACK(keepWindow), this);
+  g_signal_connect(webView, "enter-fullscreen", G_CALLBACK(enter), this);
+  g_signal_connect(webView, "leave-fullscreen", G_CALLBACK(leave), this);
+  g_signal_connect(webView, "key-press-event", G_CALLBACK(escape), this);
 }
 
 }  // namespace platform

@@ -40,6 +40,8 @@ struct Browser::View {
   std::set<guint16> keysDown;
   std::array<KeyEvent, 16> recentKeys{};
   std::size_t nextRecentKey = 0;
+  // The page shows an element of its own in full screen.
+  bool pageInFullScreen = false;
 
   // Monotonic time (µs) of the last reload after the web process ended; 0 before the first.
   gint64 lastReloadAfterProcessEnd = 0;
