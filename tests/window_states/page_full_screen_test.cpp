@@ -102,4 +102,34 @@ TEST(PageFullScreen, FillsTheHostAndLeavesTheWindowAlone) {
   }
 }
 
+// Runs `script` in the page, its record emptied first, and waits until the page has noted `note`.
+bool ScriptAndNote(WindowUnderTest& window, const char* script, const std::string& note) {
+  if (!window.Page().Forget()) return false;
+  window.Form().WVBrowser1.ExecuteScript(script);
+  return ProgramUnderTest::RunUntil([&] { return std::ranges::count(window.Page().Seen(), note) > 0; });
+}
+
+// The engine finishes a page's entry into its full screen only when the view is next drawn, and a
+// late finish, coming when the page has left and is entering again, makes the engine forget which
+// element is in full screen. Escape still takes the page out then. Round after round, in the
+// normal window: a round meets such a late finish now and then.
+TEST(PageFullScreen, EscapeLeavesItAfterAQuickReentry) {
+  WindowUnderTest window;
+  TMainForm& form = window.Form();
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  constexpr char kEnter[] = "document.getElementById('player').requestFullscreen();";
+  constexpr char kLeave[] = "document.exitFullscreen();";
+  for (int round = 1; round <= 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(ScriptAndNote(window, kEnter, "fullscreen on")) << testing::PrintToString(window.Page().Seen());
+    ASSERT_TRUE(ScriptAndNote(window, kLeave, "fullscreen off")) << testing::PrintToString(window.Page().Seen());
+    ASSERT_TRUE(ScriptAndNote(window, kEnter, "fullscreen on")) << testing::PrintToString(window.Page().Seen());
+    TypeInPage(window, kEscape);
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return std::ranges::count(window.Page().Seen(), "fullscreen off") > 0; }))
+        << testing::PrintToString(window.Page().Seen());
+  }
+  EXPECT_EQ(LookOf(form), NormalLook());
+  EXPECT_EQ(window.StateChanges(), 0u) << "runs of the state-change handler";
+}
+
 }  // namespace
