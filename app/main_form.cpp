@@ -33,14 +33,12 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
       BuscarActualizacion(Form.FindMenuItem("BuscarActualizacion")),
       MenuSHA256(Form.FindMenuItem("MenuSHA256")),
       MenuReportarProblema(Form.FindMenuItem("MenuReportarProblema")),
-      Separator1(Form.FindMenuItem("Separator1")),
       MenuAcerca(Form.FindMenuItem("MenuAcerca")),
       Separator2(Form.FindMenuItem("Separator2")),
       MenuSalir(Form.FindMenuItem("MenuSalir")),
       PopupMenuSistema(Form.FindMenu("PopupMenuSistema")),
       MenuSistemaMinimizar(Form.FindMenuItem("MenuSistemaMinimizar")),
       MenuSistemaMaximize(Form.FindMenuItem("MenuSistemaMaximize")),
-      Separator3(Form.FindMenuItem("Separator3")),
       MenuSistemaSalir(Form.FindMenuItem("MenuSistemaSalir")),
       Timer1(settings.Timer1Interval, true),
       TimerActualizacion(settings.TimerActualizacionInterval, false),
@@ -51,6 +49,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
       settings_(settings) {
   WVBrowser1.DefaultURL = WebApplicationURL();
   WVBrowser1.ReloadAfterProcessEndInterval = std::chrono::milliseconds(settings.BrowserReloadAfterProcessEndInterval);
+  WVBrowser1.NotificationIconFile = ProgramIconFile();
   WVBrowserActualizacion.DefaultURL = UpdateFileURL();
   WVBrowserActualizacion.ShareProcessWith(WVBrowser1);
 
@@ -65,6 +64,7 @@ TMainForm::TMainForm(platform::BrowserLoader& loader, MainFormSettings settings)
     WVBrowserActualizacionInitializationError(code, message);
   };
 
+  ConnectCommands();
   ConnectTitleBar();
   ConnectMenus();
   ConnectTrayIcon();

@@ -133,14 +133,12 @@ class TMainForm {
   platform::MenuItem BuscarActualizacion;
   platform::MenuItem MenuSHA256;
   platform::MenuItem MenuReportarProblema;
-  platform::MenuItem Separator1;
   platform::MenuItem MenuAcerca;
   platform::MenuItem Separator2;
   platform::MenuItem MenuSalir;
   platform::PopupMenu PopupMenuSistema;
   platform::MenuItem MenuSistemaMinimizar;
   platform::MenuItem MenuSistemaMaximize;
-  platform::MenuItem Separator3;
   platform::MenuItem MenuSistemaSalir;
   platform::Timer Timer1;
   platform::Timer TimerActualizacion;
@@ -150,7 +148,9 @@ class TMainForm {
   platform::TrayIcon TrayIcon;
 
  private:
-  // Each subsystem wires the events of its own controls.
+  // The commands of the title bar and the menus, from one table; then each subsystem wires the
+  // other events of its own controls.
+  void ConnectCommands();
   void ConnectTitleBar();
   void ConnectMenus();
   void ConnectTrayIcon();

@@ -4,13 +4,18 @@
 #include "app/browser/addresses.h"
 #include "app/lifecycle/cache_folder.h"
 #include "app/lifecycle/profile_folder.h"
+#include "app/main_form.h"
 #include "app/program_identity.h"
+#include "app/splash/splash_form.h"
 #include "built_in_settings.h"
 #include "platform/application.h"
+#include "platform/browser_loader.h"
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
+// The program's one browser loader and its two windows.
 std::unique_ptr<platform::BrowserLoader> GlobalBrowserLoader;
 std::unique_ptr<TMainForm> MainForm;
 std::unique_ptr<TFormSplashForm> FormSplashForm;

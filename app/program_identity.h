@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/lifecycle/desktop_entry.h"
 #include "built_in_settings.h"
 #include "platform/application.h"
+#include "platform/executable_path.h"
 
 #include <string>
 #include <string_view>
@@ -16,3 +18,6 @@ inline std::string ProgramResource(std::string_view name) {
 inline platform::ProgramIdentity ProgramIdentity() {
   return {std::string(built_in::DesktopId), ProgramResource("images/quelvo-player.png")};
 }
+
+// The program's icon as a picture file: the one the build places beside the executable.
+inline std::string ProgramIconFile() { return platform::ExecutableDirectory() + "/" + kProgramIconName; }

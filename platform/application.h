@@ -30,6 +30,11 @@ std::string ApplicationTitle();
 // until TerminateApplication, or until the main form closes after a close request it allowed.
 // The event loop ends once the handler running at the time has returned.
 void RunApplication(Form& mainForm);
+// Ends the program's run, also when asked inside nested dialogs or menus: every open dialog is
+// answered as closed (no OK) and every open menu closes, no dialog or menu opens any more, and no
+// handler of the program runs again (ticks, browser events, posted commands and the user's input
+// are dropped). The handlers on the way out finish their own steps; then the event loop ends.
+// Outside RunApplication it does nothing.
 void TerminateApplication();
 
 // Blocks the calling (GUI) thread; no events are processed meanwhile.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/download_list_row.h"
 #include "platform/form.h"
 #include "platform/keyboard.h"
 #include "platform/page_rendering.h"
@@ -11,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -22,14 +22,6 @@ class HandlerDelivery;
 
 // The title of the page shown when a page cannot be loaded.
 inline constexpr char kErrorPageTitle[] = "No se puede acceder a esta página";
-
-// One row of the download list as it shows: the file's name, the progress bar's fraction
-// (0 to 1) and the state text.
-struct DownloadListRow {
-  std::string fileName;
-  double progress = 0;
-  std::string state;
-};
 
 // A key going down or up while the page has the keyboard, reported before the page handles it.
 struct AcceleratorKeyPressedEventArgs {
@@ -51,6 +43,17 @@ struct NavigationCompletedEventArgs {
 // environment. Until it has been created every operation on it does nothing.
 // A page's request for a new window opens an http(s) address in the user's default browser and
 // is refused for any other address; the browser itself never opens a window.
+// A page that asks to show notifications, to know the location, to use the camera or the
+// microphone, or to read the clipboard, has the program ask the user first: a dialog captioned
+// with the application title names the page's site and what it asks for, with "Permitir" and
+// "Bloquear" ("Bloquear" by default, and on Escape or the close box). It opens from the event loop
+// in its turn among the program's handlers (no dimming), one question at a time, and closes
+// unanswered when the page goes. The answer holds for that site for the rest of the run, for
+// every browser of the loader, and is never stored. Other requests keep the engine's answer.
+// The location comes from the desktop's location service; without one, an allowed page learns
+// that its position is unavailable. A page's notifications, once allowed, are notifications of
+// the desktop from the program, with its icon; a click on one brings the browser's window to
+// the front and reaches the page.
 class Browser {
  public:
   explicit Browser(BrowserLoader& loader);
@@ -122,14 +125,17 @@ class Browser {
   bool SavesDownloads = true;
   bool ShowsErrorAnswers = true;
 
+  // The program's icon as a picture file, shown by the page's desktop notifications; while
+  // empty, or when the file is missing, they show the picture of the windows' icon. Set before
+  // CreateBrowser.
+  std::string NotificationIconFile;
+
   // Show or hide the list of the downloads of every browser of the program, above this
   // browser's window. Both do nothing while the browser does not exist.
   void OpenDefaultDownloadDialog();
   void CloseDefaultDownloadDialog();
   // The download list is on the screen; false while the browser does not exist.
   bool DefaultDownloadDialogOpen() const;
-  // What the download list shows, oldest download first; empty while the browser does not exist.
-  std::vector<DownloadListRow> DefaultDownloadDialogRows() const;
 
   std::function<void()> OnAfterCreated;
   std::function<void(std::int32_t errorCode, const std::string& errorMessage)> OnInitializationError;
@@ -147,6 +153,7 @@ class Browser {
   std::function<void(std::int32_t errorCode, const std::string& resultJson)> OnExecuteScriptCompleted;
 
  private:
+  friend struct TestObservers;
   struct Creation;
   struct View;
   void FinishCreation();
@@ -159,6 +166,7 @@ class Browser {
   void ConnectPageDownloads();
   void ConnectAcceleratorKeys();
   void ConnectPageFullScreen();
+  void ConnectPagePermissions();
   void WebProcessEnded();
   void ReloadPage();
   NativeWidget* ViewWidget() const;

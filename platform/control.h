@@ -57,7 +57,6 @@ class Control {
   // Takes the keyboard focus within its window and passes it on to the first control inside
   // that takes the focus (for a browser's host: into the page).
   void SetFocus();
-  bool Focused() const;
 
   // Events. A click is a left press and release over the control; a left press that hands the
   // mouse to the window manager (moving or resizing the window) makes no click. An assistive
@@ -83,7 +82,6 @@ class Label : public Control {
   void SetCaption(std::string_view caption);
   // The face and size (in points, turned into pixels with the screen's resolution) of the text.
   void SetFont(std::string_view face, int points);
-  std::string FontFace() const;
 };
 
 }  // namespace platform

@@ -62,9 +62,11 @@ class Form {
   // most after two seconds); meanwhile only the window system's answers (sizes, states,
   // drawing) are handled: no handler of the program runs, and its timers' ticks, its browsers'
   // events and the user's input keep their turn until the call has returned. So after wsFullScreen the
-  // state reads wsMaximized, and OnWindowStateChange has run, when the call returns.
+  // state reads wsMaximized, and OnWindowStateChange has run, when the call returns. A request
+  // the window system has not carried out within the limit leaves the state it shows (wsNormal
+  // when a full-screen request went unanswered), and OnWindowStateChange runs once if that is
+  // not the state asked for.
   void SetWindowState(TWindowState state);
-  // Iconifies the window.
   void Minimize();
   // Runs once each time the window system reports a state other than the one the program
   // asked for or last saw (full screen reached, maximized or minimized by the window manager,

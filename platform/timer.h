@@ -11,8 +11,9 @@ class HandlerDelivery;
 
 // A timer of the GUI thread. Enabling an enabled timer does not restart it; changing the
 // interval of a running timer restarts it. Ticks are delivered by the event loop, so a tick
-// never interrupts a running handler; one that falls due while the program's handlers are held
-// (platform/gtk/loop/handler_hold.h) runs once after the hold, if the timer is still enabled then. The
+// never interrupts a running handler; the ticks that fall due while the program's handlers are
+// held (platform/gtk/loop/handler_hold.h) run as one after the hold, unless the timer was stopped
+// meanwhile (a timer stopped and started again counts its interval afresh). The
 // handler may stop, restart, replace or destroy its own timer, also from inside a nested event
 // loop; once it returns, nothing of a destroyed timer is touched again.
 class Timer {
@@ -42,7 +43,7 @@ class Timer {
 
   unsigned interval_;
   unsigned long ticks_ = 0;
-  bool tickWaiting_ = false;
+  std::weak_ptr<const char> waitingTick_;
   std::unique_ptr<Source> source_;
   std::unique_ptr<gtk::HandlerDelivery> delivery_;
 };

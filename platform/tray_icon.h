@@ -52,9 +52,8 @@ class TrayIcon {
   // this returns: the event loop runs until it is drawn (at most a second).
   void ShowBalloonHint();
 
-  BalloonDelivery LastBalloonDelivery() const { return lastDelivery_; }
-
  private:
+  friend struct TestObservers;
   struct Impl;
   std::string icon_;
   BalloonDelivery lastDelivery_ = BalloonDelivery::NotShown;

@@ -77,7 +77,9 @@ start_compositor() {
   for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/wayland-quelvo" ] && break; sleep 0.1; done
   [ -S "$XDG_RUNTIME_DIR/wayland-quelvo" ] || { echo "the compositor did not start"; cat "$log_dir/weston.log"; exit 1; }
 }
-if [ -n "$wayland" ]; then start_compositor; else start_window_manager; fi
+# QUELVO_NO_WINDOW_MANAGER=1: an X desktop without a window manager, where nobody answers a
+# window's requests (full screen, maximised), for the tests of such a desktop.
+if [ -n "$wayland" ]; then start_compositor; elif [ -z "${QUELVO_NO_WINDOW_MANAGER:-}" ]; then start_window_manager; fi
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$log_dir/at-spi.log" 2>&1 &
 pids+=($!)

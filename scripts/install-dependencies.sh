@@ -15,6 +15,8 @@ packages=(
   # the exit test follows the program's own system calls
   strace
   python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-3.0 fonts-dejavu-core
+  # the splash test's stand-in for the maker's face: a free face renamed "Cooper Black"
+  python3-fonttools
   # the Wayland desktop of the tests
   weston
   # the probe's tests drop its packets in a network namespace of their own
@@ -27,8 +29,9 @@ packages=(
   fonts-symbola
   # the browser engine's sandbox of the pages: its launcher and its filtering D-Bus proxy
   bubblewrap xdg-dbus-proxy
-  # the media formats of the web for the pages: H.264, AAC and MP3 decoders and the parsers that
-  # Media Source Extensions need (the engine only recommends them); the tests' video fixtures
+  # the media formats of the web for the pages (the engine only recommends them): VP8/VP9, Opus,
+  # Vorbis and MP3 come with base and good; H.264 and AAC need libav's decoders, and Media Source
+  # Extensions bad's H.264 and Opus parsers
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
 

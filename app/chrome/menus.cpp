@@ -22,17 +22,8 @@ void TMainForm::ConnectMenus() {
     PopupMenuSistema.Popup(pointer.X, pointer.Y);
   });
 
-  MenuAbrir.SetOnClick([this] { MenuAbrirClick(); });
-  MenuAcerca.SetOnClick([this] { MenuAcercaClick(); });
-  MenuHistorial.SetOnClick([this] { MenuHistorialClick(); });
-  MenuCerrarHistorial.SetOnClick([this] { MenuCerrarHistorialClick(); });
-  BuscarActualizacion.SetOnClick([this] { BuscarActualizacionClick(); });
-  MenuSHA256.SetOnClick([this] { MenuSHA256Click(); });
-  MenuReportarProblema.SetOnClick([this] { MenuReportarProblemaClick(); });
-  MenuSalir.SetOnClick([this] { MenuSalirClick(); });
-  MenuSistemaMinimizar.SetOnClick([this] { MenuSistemaMinimizarClick(); });
-  MenuSistemaMaximize.SetOnClick([this] { MenuSistemaMaximizeClick(); });
-  MenuSistemaSalir.SetOnClick([this] { MenuSistemaSalirClick(); });
+  // The menu's contents are decided as the pointer reaches the menu button.
+  LabelMenu.SetOnMouseEnter([this] { LabelMenuMouseEnter(); });
 }
 
 void TMainForm::ImageIconoClick() {

@@ -12,21 +12,13 @@ void TMainForm::ConnectTitleBar() {
   PnlRight.SetCursor(platform::crSizeWE);
 
   CaptionForm.SetOnMouseDown([this](TMouseButton button) { CaptionFormMouseDown(button); });
-  CaptionForm.SetOnClick([this] { CaptionFormClick(); });
-  ImageIcono.SetOnClick([this] { ImageIconoClick(); });
-  LabelMenu.SetOnClick([this] { LabelMenuClick(); });
-  LabelMenu.SetOnMouseEnter([this] { LabelMenuMouseEnter(); });
   LabelMenu.SetOnMouseLeave([this] { LabelMenuMouseLeave(); });
-  LabelAyuda.SetOnClick([this] { LabelAyudaClick(); });
   LabelAyuda.SetOnMouseEnter([this] { LabelAyudaMouseEnter(); });
   LabelAyuda.SetOnMouseLeave([this] { LabelAyudaMouseLeave(); });
-  LabelMinimize.SetOnClick([this] { LabelMinimizeClick(); });
   LabelMinimize.SetOnMouseEnter([this] { LabelMinimizeMouseEnter(); });
   LabelMinimize.SetOnMouseLeave([this] { LabelMinimizeMouseLeave(); });
-  LabelMaximize.SetOnClick([this] { LabelMaximizeClick(); });
   LabelMaximize.SetOnMouseEnter([this] { LabelMaximizeMouseEnter(); });
   LabelMaximize.SetOnMouseLeave([this] { LabelMaximizeMouseLeave(); });
-  LabelClose.SetOnClick([this] { LabelCloseClick(); });
   LabelClose.SetOnMouseEnter([this] { LabelCloseMouseEnter(); });
   LabelClose.SetOnMouseLeave([this] { LabelCloseMouseLeave(); });
   PnlBottom.SetOnMouseDown([this](TMouseButton button) { PnlBottomMouseDown(button); });

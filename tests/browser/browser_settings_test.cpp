@@ -128,10 +128,11 @@ TEST(BrowserSettings, LeaveTheUserNoZoomNoReloadAndNoMenuOfTheBrowser) {
   ASSERT_TRUE(page.Forget());
 
   TryEverything(form);
-  // The engine hands wheel events to the page on a way of their own, which may end after the
-  // keys': both the last key and the wheel are waited for.
+  // The engine hands the pointer's events (the wheel, the right click) to the page on a way of their
+  // own, which may end after the keys': the last key, the wheel and the menu's event are waited for.
   const auto arrived = [&](const char* entry) { return std::ranges::count(page.Seen(), entry) > 0; };
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return arrived("keyup x trusted") && arrived("wheel ctrl"); }))
+  ASSERT_TRUE(ProgramUnderTest::RunUntil(
+      [&] { return arrived("keyup x trusted") && arrived("wheel ctrl") && arrived("contextmenu"); }))
       << testing::PrintToString(page.Seen());
   const std::vector<std::string> seen = page.Seen();
   // Everything reached the page (a reload would have wiped this record) and the page alone.

@@ -1,5 +1,6 @@
 #include "page_input.h"
 
+#include "page_view.h"
 #include "toplevel_windows.h"
 
 #include <gtk/gtk.h>
@@ -18,18 +19,11 @@ using GdkEventPtr = std::unique_ptr<GdkEvent, GdkEventFree>;
 constexpr double kX = 60;
 constexpr double kY = 60;
 
-GtkWidget* PageWidget(const platform::Control& host) {
-  GList* children = gtk_container_get_children(GTK_CONTAINER(host.Widget()));
-  GtkWidget* page = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
-  g_list_free(children);
-  return page;
-}
-
 guint32 Now() { return static_cast<guint32>(g_get_monotonic_time() / 1000); }
 
 // A new event of `type` over the page, from the pointer.
 GdkEventPtr PointerEvent(const platform::Control& host, GdkEventType type) {
-  GtkWidget* page = PageWidget(host);
+  GtkWidget* page = PageViewIn(host);
   if (page == nullptr) return nullptr;
   GdkWindow* window = gtk_widget_get_window(page);
   GdkEventPtr event(gdk_event_new(type));

@@ -1,5 +1,6 @@
 #include "desktop_pointer.h"
 #include "platform/event_loop.h"
+#include "platform/test_observers.h"
 #include "program_under_test.h"
 #include "site_paths.h"
 #include "update_check_events.h"
@@ -63,7 +64,7 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
 }
 
 bool Finished(const platform::Browser& browser) {
-  const auto rows = browser.DefaultDownloadDialogRows();
+  const auto rows = platform::TestObservers::DefaultDownloadDialogRows(browser);
   return !rows.empty() && rows.back().state != "Descargando…";
 }
 
@@ -100,7 +101,7 @@ TEST_P(DownloadName, LandsInTheDownloadFolderAndShowsCompletedInTheList) {
   TMainForm& form = Start();
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return Finished(form.WVBrowser1); }));
 
-  const auto rows = form.WVBrowser1.DefaultDownloadDialogRows();
+  const auto rows = platform::TestObservers::DefaultDownloadDialogRows(form.WVBrowser1);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].fileName, GetParam().savedAs);
   EXPECT_EQ(rows[0].state, "Completada");
@@ -127,7 +128,7 @@ TEST_F(Download, KeepsAnExistingFileOfTheSameName) {
   TMainForm& form = Start();
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return Finished(form.WVBrowser1); }));
 
-  const auto rows = form.WVBrowser1.DefaultDownloadDialogRows();
+  const auto rows = platform::TestObservers::DefaultDownloadDialogRows(form.WVBrowser1);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].fileName, "ejemplo (1).txt");
   EXPECT_EQ(rows[0].state, "Completada");
@@ -144,7 +145,7 @@ TEST_F(Download, WithoutAUsableFolderIsStoppedAndSaysWhy) {
   TMainForm& form = Start();
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return Finished(form.WVBrowser1); }));
 
-  const auto rows = form.WVBrowser1.DefaultDownloadDialogRows();
+  const auto rows = platform::TestObservers::DefaultDownloadDialogRows(form.WVBrowser1);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].fileName, "informe.txt");
   EXPECT_THAT(rows[0].state, testing::StartsWith("Error: no se pudo abrir la carpeta de descargas"));
@@ -175,7 +176,7 @@ TEST_F(Download, ListClosedByTheWindowManagerIsOnlyHiddenAndKeepsItsRows) {
 
   form.MenuHistorialClick();
   EXPECT_TRUE(form.WVBrowser1.DefaultDownloadDialogOpen());
-  const auto rows = form.WVBrowser1.DefaultDownloadDialogRows();
+  const auto rows = platform::TestObservers::DefaultDownloadDialogRows(form.WVBrowser1);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].fileName, "ejemplo.txt");
 }

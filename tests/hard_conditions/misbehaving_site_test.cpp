@@ -16,6 +16,7 @@
 #include "desktop_pointer.h"
 #include "platform/event_loop.h"
 #include "platform/timer.h"
+#include "platform/test_observers.h"
 
 #include <gtk/gtk.h>
 
@@ -332,7 +333,7 @@ TEST_F(UpdateFileReads, ASmallFileWithoutALengthIsReadOnceAndLeavesNothing) {
   EXPECT_EQ(loads, 1u) << "one load, one end";
   EXPECT_EQ(program_.Site().RequestCount(demo_site::kUpdateVersionPath) - requestsBefore, 1u);
   EXPECT_THAT(PageFilesIn(program_.ProfileFolder()), IsEmpty());
-  EXPECT_THAT(form.WVBrowser1.DefaultDownloadDialogRows(), IsEmpty());
+  EXPECT_THAT(platform::TestObservers::DefaultDownloadDialogRows(form.WVBrowser1), IsEmpty());
   EXPECT_FALSE(form.WVBrowser1.DefaultDownloadDialogOpen());
   EXPECT_TRUE(fs::is_empty(program_.DownloadFolder()));
 
@@ -413,10 +414,10 @@ TEST_F(HardConditions, ADownloadBrokenOffShowsAsFailedAndLeavesNoFinishedLooking
   form.Form.Show();
 
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
-    const auto rows = form.WVBrowser1.DefaultDownloadDialogRows();
+    const auto rows = platform::TestObservers::DefaultDownloadDialogRows(form.WVBrowser1);
     return !rows.empty() && rows.back().state != "Descargando…";
   }));
-  const auto rows = form.WVBrowser1.DefaultDownloadDialogRows();
+  const auto rows = platform::TestObservers::DefaultDownloadDialogRows(form.WVBrowser1);
   EXPECT_EQ(rows.back().fileName, "grande.bin");
   EXPECT_THAT(rows.back().state, StartsWith("Error: "));
   EXPECT_LT(rows.back().progress, 1.0);

@@ -8,6 +8,9 @@ players=()
 cleanup() {
   kill "${players[@]}" "${site_pid:-}" 2>/dev/null || true
   wait 2>/dev/null || true
+  # The engine's processes of a killed program end a moment after it, and may still write into
+  # its profile meanwhile: the folder goes once nothing writes there any more.
+  for _ in $(seq 100); do rm -rf "$work" 2>/dev/null && return; sleep 0.1; done
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -10,6 +10,8 @@
 #include "platform/executable_path.h"
 #include "platform/timer.h"
 
+#include "toplevel_windows.h"
+
 #include <gtk/gtk.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,80 @@ TEST_F(ExitAnsweredYes, ACloseRequestIsRefusedWhateverTheAnswer) {
   EXPECT_TRUE(form.Form.IsShowing());
 }
 
+// Every dialog of this process still on the screen is closed; true if there was one.
+bool CloseRemainingDialogs() {
+  bool closed = false;
+  for (GtkWindow* window : ToplevelWindows()) {
+    if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(GTK_WIDGET(window))) continue;
+    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
+    closed = true;
+  }
+  return closed;
+}
+
+// "Si" in a question opened inside another one (Alt+F4 in the page, then the close button before
+// the exit timer's tick, which asks again inside the first question) ends the program there and
+// then: the first question goes too, no handler of the program runs after the answer, one
+// farewell is said, and the event loop ends.
+TEST_F(ExitAnsweredYes, InsideAnotherQuestionEndsEveryLoopAndRunsNothingMore) {
+  ASSERT_TRUE(NotificationServer::Running());
+  NotificationServer::CloseAll();
+  const unsigned farewellsBefore = NotificationServer::Count("Quelvo Player");
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  ASSERT_TRUE(page.Forget());
+  ExitQuestions questions;
+
+  // The user: Alt+F4 in the page, and at once the close button.
+  bool filled = false;
+  platform::Timer user(50, true);
+  user.OnTimer = [&] {
+    user.SetEnabled(false);
+    FillCacheFolder();  // once the window has shown, which wipes it
+    filled = true;
+    form.TimerExitApp.SetEnabled(true);
+    form.LabelCloseClick();
+  };
+  // A handler of the program that would run at every turn; the wipe comes right before the end.
+  unsigned ticksAfterTheWipe = 0;
+  platform::Timer witness(5, true);
+  witness.OnTimer = [&] {
+    if (filled && !std::filesystem::exists(CacheFolder())) ++ticksAfterTheWipe;
+  };
+  // "Si" to the second question, once both are on the screen.
+  struct Answering {
+    const ExitQuestions* questions;
+    std::optional<DialogAnswerer> answerer;
+  } answering{&questions, std::nullopt};
+  const guint answer = g_timeout_add(10, +[](gpointer data) -> gboolean {
+    auto& answering = *static_cast<Answering*>(data);
+    if (answering.questions->Count() < 2) return G_SOURCE_CONTINUE;
+    answering.answerer.emplace("Si");
+    return G_SOURCE_REMOVE;
+  }, &answering);
+  // Should a question be left on the screen, the test ends it rather than wait forever.
+  bool questionLeft = false;
+  const guint rescue = g_timeout_add_seconds(30, +[](gpointer data) -> gboolean {
+    *static_cast<bool*>(data) = CloseRemainingDialogs();
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }, &questionLeft);
+
+  platform::RunApplication(form.Form);
+  witness.SetEnabled(false);  // a new run of the program may tick it again
+  g_source_remove(rescue);
+  if (!answering.answerer) g_source_remove(answer);
+  EXPECT_FALSE(questionLeft) << "a question stayed on the screen after Si";
+  ASSERT_TRUE(answering.answerer.has_value()) << "the second question never came";
+  ASSERT_TRUE(answering.answerer->Finish()) << answering.answerer->Log();
+  EXPECT_EQ(questions.Count(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(CacheFolder()));
+  EXPECT_EQ(ticksAfterTheWipe, 0u) << "handlers of the program ran after Si";
+  EXPECT_FALSE(CloseRemainingDialogs()) << "a dialog is still on the screen";
+  NotificationServer::CloseAll();
+  EXPECT_EQ(NotificationServer::Count("Quelvo Player"), farewellsBefore + 1);
+}
+
 // Alt+F4 asks once: the window manager takes it where it binds it (a close request), else the page
 // gets it. The suite runs in a session whose window manager binds it, and once more in one whose
 // does not (QUELVO_TEST_NO_CLOSE_KEY set).
@@ -186,7 +263,13 @@ void ExpectOneQuestionAnsweredNo(RecordingPage& page, const ExitQuestions& quest
                                  const NoEndAfterNo& noEnd) {
   ASSERT_TRUE(page.BackToFullBrightness()) << testing::PrintToString(page.Seen());
   ASSERT_TRUE(answerer.Finish()) << answerer.Log();
-  ProgramUnderTest::RunQuietly(500ms);
+  // A key typed now reaches the page after everything Alt+F4 set going (its release, the window
+  // manager's close request): a second question, or the exit timer armed again, shows by then.
+  GtkWindow* window = GTK_WINDOW(page.Form().Form.Window());
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return gtk_window_is_active(window); })) << "the window did not come back";
+  ASSERT_TRUE(desktop::TypeKeys("x"));
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return testing::Value(page.Seen(), Contains("keyup x trusted")); }))
+      << testing::PrintToString(page.Seen());
   EXPECT_EQ(questions.Count(), 1u);
   EXPECT_FALSE(page.Form().TimerExitApp.Enabled());
   EXPECT_TRUE(page.Form().Form.IsShowing());

@@ -12,6 +12,7 @@
 #include "platform/event_loop.h"
 #include "platform/executable_path.h"
 #include "platform/timer.h"
+#include "platform/test_observers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST_F(FarewellWithoutServer, ShowsInTheProgramsOwnNoticeWindowBeforeThePause) {
   form_->ShowFarewellNotice();
   // Nothing has run since: the notice reached the screen before the program paused.
   EXPECT_EQ(ViewableNoticeWindows(), 1u);
-  EXPECT_EQ(form_->TrayIcon.LastBalloonDelivery(), platform::BalloonDelivery::NoticeWindow);
+  EXPECT_EQ(platform::TestObservers::LastBalloonDelivery(form_->TrayIcon), platform::BalloonDelivery::NoticeWindow);
   const auto notices = NoticeWindowsOnScreen();
   ASSERT_THAT(notices, SizeIs(1));
   EXPECT_THAT(notices[0].texts, ElementsAre("Quelvo Player", "Gracias por utilizar Quelvo Player.\nHasta pronto."));
@@ -99,7 +100,7 @@ TEST_F(FarewellWithoutServer, TheExitGoesOn) {
   };
   platform::RunApplication(form_->Form);  // returns only once the event loop has ended
   ASSERT_TRUE(answerer.Finish()) << answerer.Log();
-  EXPECT_EQ(form_->TrayIcon.LastBalloonDelivery(), platform::BalloonDelivery::NoticeWindow);
+  EXPECT_EQ(platform::TestObservers::LastBalloonDelivery(form_->TrayIcon), platform::BalloonDelivery::NoticeWindow);
   EXPECT_FALSE(std::filesystem::exists(CacheFolder()));
 }
 

@@ -5,6 +5,7 @@
 // gone ends the test.
 
 #include "desktop_pointer.h"
+#include "page_view.h"
 #include "platform/event_loop.h"
 #include "program_under_test.h"
 #include "update_check_events.h"
@@ -42,13 +43,6 @@ void PointerLeavesWhen(GtkWidget* source, const char* signal, const platform::Co
                    control.Widget());
 }
 
-GtkWidget* PageOf(const platform::Control& host) {
-  GList* children = gtk_container_get_children(GTK_CONTAINER(host.Widget()));
-  auto* page = children != nullptr ? static_cast<GtkWidget*>(children->data) : nullptr;
-  g_list_free(children);
-  return page;
-}
-
 TEST(ProgramEnd, NothingTheWindowHadQueuedRunsOnceItHasGone) {
   ProgramUnderTest program;
   program.SetOnline(true);
@@ -69,9 +63,9 @@ TEST(ProgramEnd, NothingTheWindowHadQueuedRunsOnceItHasGone) {
   ClickThroughAccessibility(form->LabelMinimize);
   // As the main browser's page goes, once the update browser and the tray icon have gone, and as
   // the window itself goes, after the browsers and the timers.
-  ASSERT_NE(PageOf(form->WVWindowParent1), nullptr);
-  PointerLeavesWhen(PageOf(form->WVWindowParent1), "destroy", form->LabelMenu);
-  PointerLeavesWhen(PageOf(form->WVWindowParent1), "destroy", form->LabelClose);
+  ASSERT_NE(PageViewIn(form->WVWindowParent1), nullptr);
+  PointerLeavesWhen(PageViewIn(form->WVWindowParent1), "destroy", form->LabelMenu);
+  PointerLeavesWhen(PageViewIn(form->WVWindowParent1), "destroy", form->LabelClose);
   PointerLeavesWhen(static_cast<GtkWidget*>(form->Form.Window()), "unmap", form->LabelClose);
   // The real pointer goes over a caption button: its crossings are on their way as the window goes.
   const desktop::Rect close = desktop::OnScreen(form->LabelClose);

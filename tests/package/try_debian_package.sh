@@ -142,7 +142,7 @@ export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 chroot "$root" apt-get update -qq
 # Its Depends alone must suffice: no recommended package is installed with it.
 chroot "$root" apt-get install -y -q --no-install-recommends "/tmp/$deb" | grep -E '^(Setting up|The following|[0-9]+ upgraded)' | tail -n 8
-chroot "$root" dpkg-query -W quelvo-player fonts-symbola glib-networking
+chroot "$root" dpkg-query -W quelvo-player fonts-symbola glib-networking gstreamer1.0-plugins-bad gstreamer1.0-libav
 chroot "$root" apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils dbus >/dev/null
 chroot "$root" useradd --create-home --shell /bin/bash ana
 chroot "$root" runuser -u ana -- env -i HOME=/home/ana PATH=/usr/bin:/bin LANG=C.UTF-8 \

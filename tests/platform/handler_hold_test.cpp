@@ -43,26 +43,80 @@ class LoopClock {
   guint id_;
 };
 
+// Runs the event loop until every handler delivered so far has had its turn: a handler delivered
+// now queues behind those still waiting.
+bool AllWaitingHandlersRan() {
+  HandlerDelivery marker;
+  bool ran = false;
+  marker.Deliver([&] { ran = true; });
+  return platform::ProcessEventsUntil([&] { return ran; }, 10s);
+}
+
+// A timer that stays enabled through a hold many of its intervals long ticks once for them all,
+// after the hold and from the loop; then it goes on ticking at its interval.
 TEST(HandlerHold, ATimerDueDuringTheHoldTicksOnceAfterItFromTheLoop) {
-  platform::Timer timer(1, true);
+  platform::Timer timer(5, true);
   LoopClock clock;
   std::vector<std::string> seen;
-  timer.OnTimer = [&] {
-    seen.push_back("tick");
-    timer.SetEnabled(false);
-  };
+  timer.OnTimer = [&] { seen.push_back("tick"); };
   {
     HandlerHold hold;
-    ASSERT_TRUE(clock.Wait(5));
+    // Twenty and more of the timer's intervals.
+    ASSERT_TRUE(clock.Wait(20));
     EXPECT_THAT(seen, ElementsAre()) << "a tick ran inside the hold";
     EXPECT_EQ(timer.TickCount(), 0u);
   }
   EXPECT_THAT(seen, ElementsAre()) << "the held tick ran inside the hold's end";
   seen.push_back("hold ended");
-  ASSERT_TRUE(platform::ProcessEventsUntil([&] { return timer.TickCount() > 0; }, 10s));
-  // Many intervals fell due in the hold: one tick stands for them all.
-  ASSERT_TRUE(clock.Wait(5));
+  ASSERT_TRUE(AllWaitingHandlersRan());
   EXPECT_THAT(seen, ElementsAre("hold ended", "tick"));
+  EXPECT_TRUE(timer.Enabled());
+  ASSERT_TRUE(platform::ProcessEventsUntil([&] { return timer.TickCount() >= 3; }, 10s)) << "the timer stopped ticking";
+}
+
+// A timer stopped and started again during a hold counts its interval afresh: the tick that fell
+// due before the stop is gone with it.
+TEST(HandlerHold, ATimerStoppedAndStartedAgainInTheHoldDoesNotTickEarly) {
+  platform::Timer timer(1, true);
+  LoopClock clock;
+  timer.OnTimer = [] {};
+  {
+    HandlerHold hold;
+    ASSERT_TRUE(clock.Wait(5));
+    timer.SetEnabled(false);
+    timer.SetInterval(600000);
+    timer.SetEnabled(true);
+  }
+  ASSERT_TRUE(AllWaitingHandlersRan());
+  EXPECT_EQ(timer.TickCount(), 0u) << "a tick of the stopped run came after the restart";
+  // Its ticks come again at the new interval.
+  timer.SetInterval(1);
+  EXPECT_TRUE(platform::ProcessEventsUntil([&] { return timer.TickCount() > 0; }, 10s));
+}
+
+// From the program's end on nothing of it runs: neither what waited for its turn nor what comes
+// later. A new run of the program starts afresh, its timers ticking again.
+TEST(HandlerHold, AfterTheProgramsEndNoHandlerRunsUntilANewRun) {
+  HandlerDelivery delivery;
+  platform::Timer timer(1, true);
+  LoopClock clock;
+  std::vector<std::string> seen;
+  timer.OnTimer = [&] { seen.push_back("tick"); };
+  {
+    HandlerHold hold;
+    delivery.Deliver([&] { seen.push_back("waiting"); });
+    ASSERT_TRUE(clock.Wait(5));
+    platform::gtk::EndHandlers();
+  }
+  delivery.Deliver([&] { seen.push_back("delivered after the end"); });
+  ASSERT_TRUE(clock.Wait(10));
+  EXPECT_TRUE(platform::gtk::HandlersEnded());
+  EXPECT_THAT(seen, ElementsAre());
+
+  platform::gtk::AllowHandlersAgain();
+  delivery.Deliver([&] { seen.push_back("new run"); });
+  EXPECT_THAT(seen, ElementsAre("new run"));
+  EXPECT_TRUE(platform::ProcessEventsUntil([&] { return timer.TickCount() > 0; }, 10s)) << "the timer stays silent";
 }
 
 TEST(HandlerHold, HeldHandlersRunInTheirOrderAndLaterOnesQueueBehindThem) {

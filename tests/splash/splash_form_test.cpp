@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "platform/executable_path.h"
+#include "platform/test_observers.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -26,7 +27,8 @@ using testing::Contains;
 using testing::IsEmpty;
 
 const fs::path kFontBesideTheProgram = fs::path(platform::ExecutableDirectory()) / "Cooper-Black.ttf";
-constexpr char kFreeFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+// A free face that answers to the name "Cooper Black".
+constexpr char kStandInFont[] = QUELVO_STAND_IN_FONT;
 
 enum class FontFile { Valid, Missing, NotAFont };
 
@@ -40,7 +42,7 @@ void PrintTo(const FontCase& c, std::ostream* out) { *out << c.name; }
 
 void PlaceFontFile(FontFile file) {
   fs::remove(kFontBesideTheProgram);
-  if (file == FontFile::Valid) fs::copy_file(kFreeFont, kFontBesideTheProgram);
+  if (file == FontFile::Valid) fs::copy_file(kStandInFont, kFontBesideTheProgram);
   if (file == FontFile::NotAFont) std::ofstream(kFontBesideTheProgram) << "esto no es una fuente\n";
 }
 
@@ -56,9 +58,34 @@ bool FontFileAddedToThisProgram() {
   return false;
 }
 
+struct ResolvedFace {
+  std::string family;
+  fs::path file;
+};
+
+// The face fontconfig gives this program for a family name.
+ResolvedFace FaceFor(const char* family) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  ResolvedFace face;
+  FcChar8* text = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch)
+    face.family = reinterpret_cast<const char*>(text);
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch)
+    face.file = reinterpret_cast<const char*>(text);
+  if (match != nullptr) FcPatternDestroy(match);
+  return face;
+}
+
 class SplashFont : public testing::TestWithParam<FontCase> {
  protected:
   void SetUp() override {
+    // Each case starts without the faces an earlier one lent this process.
+    FcConfigAppFontClear(nullptr);
     platform::SetApplicationTitle(kApplicationTitle);
     platform::InitializeApplication(ProgramIdentity());
   }
@@ -88,7 +115,17 @@ TEST_P(SplashFont, IsInstalledOrToldInOneDialogAndTheFormStaysHidden) {
   EXPECT_THAT(unexpected->Seen(), IsEmpty()) << "one dialog at most";
 
   EXPECT_EQ(FontFileAddedToThisProgram(), c.file == FontFile::Valid);
-  EXPECT_EQ(splash.LabelAppName.FontFace(), "Cooper Black");
+  EXPECT_EQ(platform::TestObservers::FontFace(splash.LabelAppName), "Cooper Black");
+  // The label draws in the face of the file beside the program when it was installed, in a
+  // substitute otherwise.
+  const ResolvedFace face = FaceFor("Cooper Black");
+  if (c.file == FontFile::Valid) {
+    EXPECT_EQ(face.family, "Cooper Black");
+    EXPECT_EQ(face.file, kFontBesideTheProgram);
+  } else {
+    EXPECT_NE(face.family, "Cooper Black");
+    EXPECT_NE(face.file, kFontBesideTheProgram);
+  }
   EXPECT_EQ(splash.LabelVersion.Caption(), "Versión 1.0.2.3\r\nx64-bit");
   EXPECT_EQ(splash.LabelCopyright.Caption(), ReadVersionValue("LegalCopyright"));
   EXPECT_FALSE(splash.LabelCopyright.Caption().empty());

@@ -1,32 +1,66 @@
 #include "child_output.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <utility>
 
+extern char** environ;
+
 namespace {
 
-struct PipeClose {
-  void operator()(FILE* pipe) const { pclose(pipe); }
+struct FileClose {
+  void operator()(FILE* file) const { fclose(file); }
 };
 
-}  // namespace
-
-bool RunAndReadLines(const std::string& command, const std::function<void(const std::string&)>& onLine) {
-  FILE* raw = popen(command.c_str(), "r");
-  if (raw == nullptr) return false;
-  std::unique_ptr<FILE, PipeClose> pipe(raw);
+// Runs `command` through the shell in a process group of its own, telling `started` the group's
+// id, and hands each line it prints to `onLine`.
+bool RunInGroupAndReadLines(const std::string& command, const std::function<void(const std::string&)>& onLine,
+                            const std::function<void(pid_t)>& started) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(ends[1]);
+  if (failed != 0) {
+    close(ends[0]);
+    return false;
+  }
+  if (started) started(pid);
+  std::unique_ptr<FILE, FileClose> output(fdopen(ends[0], "r"));
   char line[4096];
-  while (fgets(line, sizeof line, pipe.get()) != nullptr) {
+  while (output && fgets(line, sizeof line, output.get()) != nullptr) {
     std::string text(line);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     onLine(text);
   }
-  const int status = pclose(pipe.release());
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool RunAndReadLines(const std::string& command, const std::function<void(const std::string&)>& onLine) {
+  return RunInGroupAndReadLines(command, onLine, {});
 }
 
 std::string FirstLineOf(const std::string& command) {
@@ -44,7 +78,7 @@ std::string PythonToolCommand(const char* script, const std::string& arguments) 
 CommandInBackground::CommandInBackground(std::string command, std::function<void(const std::string&)> onLine,
                                          std::function<void(bool)> afterwards)
     : worker_([this, command = std::move(command), onLine = std::move(onLine), afterwards = std::move(afterwards)] {
-        succeeded_ = RunAndReadLines(command, onLine);
+        succeeded_ = RunInGroupAndReadLines(command, onLine, [this](pid_t group) { group_ = group; });
         if (afterwards) afterwards(succeeded_);
         done_ = true;
       }) {}
@@ -54,4 +88,11 @@ CommandInBackground::~CommandInBackground() { Finish(); }
 bool CommandInBackground::Finish() {
   if (worker_.joinable()) worker_.join();
   return succeeded_;
+}
+
+void CommandInBackground::Stop() {
+  // Until the group is known, the command is still starting; once it is done, nothing runs.
+  while (!done_ && group_ == 0) std::this_thread::yield();
+  if (!done_) kill(-group_, SIGTERM);
+  Finish();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -30,9 +32,12 @@ class CommandInBackground {
   bool Done() const { return done_; }
   // Waits for the command to end. True when it ended with status 0.
   bool Finish();
+  // Ends the command, and what it started, if it still runs; then waits for it.
+  void Stop();
 
  private:
   bool succeeded_ = false;
   std::atomic<bool> done_{false};
+  std::atomic<pid_t> group_{0};  // the command's process group, once it runs
   std::thread worker_;
 };

@@ -11,6 +11,11 @@ class DialogAnswerer {
  public:
   explicit DialogAnswerer(const std::string& button);
   DialogAnswerer(const std::string& button, int pid);
+  // An answerer still looking for its dialog gives up: a test that failed before its dialog came
+  // does not wait for the answerer's time limit.
+  ~DialogAnswerer() { answering_.Stop(); }
+  DialogAnswerer(const DialogAnswerer&) = delete;
+  DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
   // The answering process has ended.
   bool Done() const { return answering_.Done(); }

@@ -129,6 +129,8 @@ std::optional<platform::VirtualKey> VirtualKeyOf(std::string_view name) {
   if (name == "alt") return platform::VirtualKey::Alt;
   if (name == "ctrl") return platform::VirtualKey::Control;
   if (name == "shift") return platform::VirtualKey::Shift;
+  // A letter, named by itself in lower case as xdotool names it.
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return platform::VirtualKey::A + (name[0] - 'a');
   int number = 0;
   if (name.starts_with('F') &&
       std::from_chars(name.data() + 1, name.data() + name.size(), number).ptr == name.data() + name.size() &&
@@ -168,7 +170,13 @@ void MovePointer(int screenX, int screenY) {
     place.window = under != nullptr ? GDK_WINDOW(g_object_ref(under)) : nullptr;
     if (under != nullptr) Put(PointerEvent(GDK_ENTER_NOTIFY, under, place));
   }
-  if (under != nullptr) Put(PointerEvent(GDK_MOTION_NOTIFY, under, place));
+  if (under == nullptr) return;
+  Put(PointerEvent(GDK_MOTION_NOTIFY, under, place));
+  // The toolkit holds the last motion back until another event or the window's next frame; for
+  // the compositor's motion it asks for that frame, so it is asked for here too: else a pointer
+  // that comes to rest reaches the page only with the next event.
+  if (GdkFrameClock* clock = gdk_window_get_frame_clock(under))
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
 }
 
 void PressButton(int button) { ButtonEvent(button, true); }

@@ -46,6 +46,26 @@ def selected(item):
         return False
 
 
+def settled(menu):
+    """The menu stands at its place with its size: it has one, and each item it shows lies in it."""
+    try:
+        box = menu.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if box.width <= 0 or box.height <= 0:
+            return False
+        for item in menu:
+            if item is None or not showing(item):
+                continue
+            inner = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if inner.width <= 0 or inner.height <= 0:
+                return False
+            if (inner.x < box.x or inner.y < box.y or inner.x + inner.width > box.x + box.width
+                    or inner.y + inner.height > box.y + box.height):
+                return False
+        return True
+    except Exception:  # the menu is still being made
+        return False
+
+
 def wait_for(condition, seconds):
     deadline = time.monotonic() + seconds
     while not condition():
@@ -100,7 +120,9 @@ def main():
     while time.monotonic() < deadline:
         menu = find_menu(pid)
         if menu is not None and menu.childCount > 0:
-            time.sleep(0.2)  # let the menu settle at its place
+            if not wait_for(lambda: settled(menu), 5):
+                print("the menu never settled at its place")
+                return 1
             extents = menu.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             print("menu:%d,%d,%d,%d" % (extents.x, extents.y, extents.width, extents.height))
             for item in menu:

@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "platform/tray_icon.h"
+#include "platform/test_observers.h"
 
 #include <gio/gio.h>
 #include <gmock/gmock.h>
@@ -90,7 +91,7 @@ TEST_F(BalloonWithoutServer, ShowsANoticeWindowThatTakesNoFocusAndClosesAfterThe
   icon_->BalloonHint = "Gracias por utilizar Quelvo Player.\r\nHasta pronto.";
   icon_->BalloonTimeout = 1500;
   icon_->ShowBalloonHint();
-  EXPECT_EQ(icon_->LastBalloonDelivery(), BalloonDelivery::NoticeWindow);
+  EXPECT_EQ(platform::TestObservers::LastBalloonDelivery(*icon_), BalloonDelivery::NoticeWindow);
 
   ASSERT_TRUE(platform::ProcessEventsUntil([] { return !NoticeWindowsOnScreen().empty(); }, 10s));
   const auto notices = NoticeWindowsOnScreen();

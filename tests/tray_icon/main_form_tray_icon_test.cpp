@@ -4,6 +4,7 @@
 
 #include "app/program_identity.h"
 #include "platform/event_loop.h"
+#include "platform/test_observers.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(MainFormTrayIcon, ShowsTheProgramInTheTrayWithItsBalloonDefaults) {
   EXPECT_EQ(form.TrayIcon.Icon(), ProgramResource("images/quelvo-player.png"));
   EXPECT_TRUE(g_resources_get_info(form.TrayIcon.Icon().c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr))
       << "the program carries no picture " << form.TrayIcon.Icon();
-  EXPECT_EQ(form.TrayIcon.LastBalloonDelivery(), platform::BalloonDelivery::NotShown);
+  EXPECT_EQ(platform::TestObservers::LastBalloonDelivery(form.TrayIcon), platform::BalloonDelivery::NotShown);
   EXPECT_TRUE(platform::ProcessEventsUntil([&] { return form.TrayIcon.Embedded(); }, 20s));
 
   form.TrayIcon.BalloonTitle = "Globo del programa";  // the one thing the form leaves unset

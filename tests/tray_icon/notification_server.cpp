@@ -57,6 +57,18 @@ bool NotificationServer::Running() {
 
 void NotificationServer::CloseAll() { Call(kName, kPath, kControl, "NotificationCloseAll", nullptr); }
 
+unsigned NotificationServer::Displayed() {
+  VariantPtr reply = Call(kName, kPath, "org.freedesktop.DBus.Properties", "Get",
+                          g_variant_new("(ss)", kControl, "displayedLength"));
+  VariantPtr value(g_variant_get_child_value(reply.get(), 0));
+  VariantPtr length(g_variant_get_variant(value.get()));
+  return g_variant_get_uint32(length.get());
+}
+
+void NotificationServer::Click(unsigned position) {
+  Call(kName, kPath, kControl, "NotificationAction", g_variant_new("(u)", position));
+}
+
 std::vector<ReceivedNotification> NotificationServer::History() {
   VariantPtr reply = Call(kName, kPath, kControl, "NotificationListHistory", nullptr);
   VariantPtr list(g_variant_get_child_value(reply.get(), 0));

@@ -21,6 +21,11 @@ class NotificationServer {
   static bool Running();
   // Closes every notification on the screen: closed ones go to the history.
   static void CloseAll();
+  // How many notifications the server shows now.
+  static unsigned Displayed();
+  // Does what a click on the notification shown at `position` (0: the top one) does: invokes its
+  // default action.
+  static void Click(unsigned position = 0);
   // Newest first.
   static std::vector<ReceivedNotification> History();
   // The newest notification in the history with this summary.

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/event_loop.h"
 #include "platform/tray_icon.h"
+#include "platform/test_observers.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST_P(BalloonToTheNotificationServer, ArrivesWithItsTitleLinesIconAndTimeout) {
   icon.BalloonFlags = c.flags;
   icon.BalloonTimeout = 10000;
   icon.ShowBalloonHint();
-  EXPECT_EQ(icon.LastBalloonDelivery(), BalloonDelivery::DesktopNotification);
+  EXPECT_EQ(platform::TestObservers::LastBalloonDelivery(icon), BalloonDelivery::DesktopNotification);
 
   NotificationServer::CloseAll();
   const std::optional<ReceivedNotification> received = NotificationServer::Newest(title);
@@ -113,7 +114,7 @@ TEST_F(TrayIconTest, TheBalloonClosesAfterItsTimeout) {
   icon.BalloonTimeout = 1500;
   const auto earlier = NotificationServer::Count("Globo breve");
   icon.ShowBalloonHint();
-  ASSERT_EQ(icon.LastBalloonDelivery(), BalloonDelivery::DesktopNotification);
+  ASSERT_EQ(platform::TestObservers::LastBalloonDelivery(icon), BalloonDelivery::DesktopNotification);
   EXPECT_EQ(NotificationServer::Count("Globo breve"), earlier) << "closed before its time";
 
   ASSERT_TRUE(platform::ProcessEventsUntil([&] { return NotificationServer::Count("Globo breve") > earlier; }, 20s));

@@ -3,6 +3,8 @@
 #include "dialog_watch.h"
 #include "probe_attempts.h"
 #include "shown_dialogs.h"
+#include "synthesized_input.h"
+#include "toplevel_windows.h"
 #include "site_paths.h"
 #include "update_check_events.h"
 #include "update_page.h"
@@ -20,6 +22,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -323,6 +326,89 @@ TEST(TickDuringADialog, OpensNoSecondDialog) {
   EXPECT_TRUE(disarmedByTheTick);
   ASSERT_EQ(dialogs.Seen().size(), 1u);
   EXPECT_EQ(dialogs.Seen()[0].text, UpdateQuestion("1.0.2.4"));
+}
+
+// A menu of this process on the screen.
+bool MenuOpen() {
+  for (GtkWindow* window : ToplevelWindows()) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (gtk_widget_get_mapped(GTK_WIDGET(window)) && child != nullptr && GTK_IS_MENU(child)) return true;
+  }
+  return false;
+}
+
+// Watches from the event loop for the stored text to become `text` while a dialog or a menu of
+// the program is open, then has the user close it; gives up and closes it after a while.
+class StoredWhileOpen {
+ public:
+  StoredWhileOpen(TMainForm& form, std::string text, bool (*open)(), std::function<void()> close)
+      : form_(form), text_(std::move(text)), open_(open), close_(std::move(close)) {
+    source_ = g_timeout_add(10, +[](gpointer data) -> gboolean { return static_cast<StoredWhileOpen*>(data)->Look(); }, this);
+  }
+  ~StoredWhileOpen() {
+    if (source_ != 0) g_source_remove(source_);
+  }
+  StoredWhileOpen(const StoredWhileOpen&) = delete;
+  StoredWhileOpen& operator=(const StoredWhileOpen&) = delete;
+
+  bool Stored() const { return stored_; }
+
+ private:
+  gboolean Look() {
+    if (!open_()) return G_SOURCE_CONTINUE;
+    stored_ = form_.LabelNuevaActualizacion.Caption() == text_;
+    if (!stored_ && g_get_monotonic_time() < deadline_) return G_SOURCE_CONTINUE;
+    source_ = 0;
+    close_();
+    return G_SOURCE_REMOVE;
+  }
+
+  TMainForm& form_;
+  std::string text_;
+  bool (*open_)();
+  std::function<void()> close_;
+  gint64 deadline_ = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+  bool stored_ = false;
+  guint source_ = 0;
+};
+
+// The hidden browser's events run inside the program's dialogs and menus: the text the manual
+// command asks for, arriving while the command's own dialog is open, is stored there and then
+// (the dialog judged by the text read before); a read that ends while a menu is open is stored
+// while it is open.
+TEST(UpdateFileReadDuring, ADialogOrAMenuIsStoredAtOnce) {
+  UpdatePage update(TextFile("1.0.2.4"));
+  TMainForm& form = update.Form();
+  update.Program().Site().SetPage(demo_site::kUpdateVersionPath, TextFile("1.0.2.5"));
+  {
+    ShownDialogs dialogs;
+    std::optional<DialogAnswerer> answerer;
+    StoredWhileOpen watch(form, "1.0.2.5", [] { return ShownDialogs::OpenNow() > 0; }, [&] { answerer.emplace("No"); });
+    form.BuscarActualizacionClick();
+    ASSERT_TRUE(answerer.has_value());
+    ASSERT_TRUE(answerer->Finish()) << answerer->Log();
+    EXPECT_TRUE(watch.Stored()) << "the fresh text was not stored while the dialog was open";
+    ASSERT_EQ(dialogs.Seen().size(), 1u);
+    EXPECT_EQ(dialogs.Seen()[0].text, UpdateQuestion("1.0.2.4"));
+  }
+  if (synthesized_input::OnWayland()) return;  // menus need the X server's pointer here
+  update.Program().Site().SetPage(demo_site::kUpdateVersionPath, TextFile("1.0.2.6"));
+  StoredWhileOpen watch(form, "1.0.2.6", MenuOpen, [] { synthesized_input::EscapeFromMenus(); });
+  struct Reading {
+    TMainForm* form;
+    bool started = false;
+  } reading{&form};
+  const guint read = g_timeout_add(10, +[](gpointer data) -> gboolean {
+    auto& reading = *static_cast<Reading*>(data);
+    if (!MenuOpen()) return G_SOURCE_CONTINUE;
+    reading.form->WVBrowserActualizacion.Navigate(UpdateFileURL());
+    reading.started = true;
+    return G_SOURCE_REMOVE;
+  }, &reading);
+  form.LabelMenuClick();  // returns once the menu has closed
+  if (!reading.started) g_source_remove(read);
+  EXPECT_TRUE(reading.started) << "the menu did not open";
+  EXPECT_TRUE(watch.Stored()) << "the text read was not stored while the menu was open";
 }
 
 class EntryPointProbes : public testing::TestWithParam<bool> {};

@@ -1,3 +1,4 @@
+#include "button_window.h"
 #include "desktop_pointer.h"
 #include "synthesized_input.h"
 #include "notification_server.h"
@@ -248,6 +249,29 @@ TEST(FullScreen, ATickDueDuringTheRequestRunsAfterItAndItsDialogAnswersClicks) {
   EXPECT_THAT(seen, testing::ElementsAre("request returned", "tick after the request", "question answered"));
   EXPECT_FALSE(clicker.gaveUp) << "the question did not answer to the pointer";
   EXPECT_FALSE(form.TimerExitApp.Enabled());
+  EXPECT_EQ(form.Form.WindowState(), platform::wsMaximized);
+}
+
+// The user's click that arrives while the window system carries out a full-screen request waits
+// until the request has returned, and then reaches its button once.
+TEST(FullScreen, TheUsersInputDuringTheRequestIsHandledAfterIt) {
+  if (synthesized_input::OnWayland()) GTEST_SKIP() << "a window is placed on the screen by X11's window manager only";
+  WindowUnderTest window;
+  TMainForm& form = window.Form();
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  ButtonWindow other;
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return other.Ready(); }));
+
+  std::vector<std::string> seen;
+  g_signal_connect_swapped(other.Button(), "clicked", G_CALLBACK(+[](std::vector<std::string>* seen) {
+                             seen->push_back("click");
+                           }),
+                           &seen);
+  other.QueueClick();
+  form.LabelMaximizeClick();
+  seen.push_back("request returned");
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return seen.size() == 2; })) << testing::PrintToString(seen);
+  EXPECT_THAT(seen, testing::ElementsAre("request returned", "click"));
   EXPECT_EQ(form.Form.WindowState(), platform::wsMaximized);
 }
 

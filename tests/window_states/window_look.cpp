@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+#include <gtest/gtest.h>
+
 void PrintTo(const WindowLook& look, std::ostream* out) {
   *out << look.width << " x " << look.height << ", state " << look.state << ", title bar "
        << (look.titleBar ? "shown" : "hidden") << ", corners " << look.corners << ", host top " << look.hostTop
@@ -36,4 +38,18 @@ WindowLook FullScreenLook(TMainForm& form) {
 
 bool WaitForLook(TMainForm& form, const WindowLook& look) {
   return ProgramUnderTest::RunUntil([&] { return LookOf(form) == look; }, std::chrono::seconds(10));
+}
+
+TMainForm* ShowCountingStateChanges(ProgramUnderTest& program, const MainFormSettings& settings, unsigned& stateChanges) {
+  program.SetOnline(true);
+  program.StartLoader();
+  TMainForm& form = program.CreateMainForm(settings);
+  form.Form.OnWindowStateChange = [&form, &stateChanges] {
+    ++stateChanges;
+    form.FormWindowStateChange();
+  };
+  form.Form.Show();
+  if (WaitForLook(form, NormalLook())) return &form;
+  ADD_FAILURE() << "the window never showed its normal look: " << testing::PrintToString(LookOf(form));
+  return nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include "app/main_form.h"
 
+class ProgramUnderTest;
+
 #include <ostream>
 
 // What the user sees of the main window's state: its size, the title bar, the corners and where
@@ -30,3 +32,8 @@ WindowLook FullScreenLook(TMainForm& form);
 
 // Runs the event loop until the window looks so; false when it did not within ten seconds.
 bool WaitForLook(TMainForm& form, const WindowLook& look);
+
+// The program's main window, online, on the screen in its normal look (null, the failure
+// recorded, when it did not come to it); each run of its state-change handler counts in
+// `stateChanges`.
+TMainForm* ShowCountingStateChanges(ProgramUnderTest& program, const MainFormSettings& settings, unsigned& stateChanges);

@@ -4,6 +4,9 @@
 #include "shown_window.h"
 #include "window_look.h"
 
+#include "platform/gtk/loop/program_handler_hold.h"
+#include "platform/timer.h"
+
 #include <gtk/gtk.h>
 
 #include <gmock/gmock.h>
@@ -30,16 +33,10 @@ MainFormSettings ShortPauses() {
 // rounded corners stay. The maximise button then gives back the normal window.
 TEST(WindowManagerStates, MaximizedByTheWindowManagerMovesOnlyTheHost) {
   ProgramUnderTest program;
-  program.SetOnline(true);
-  program.StartLoader();
-  TMainForm& form = program.CreateMainForm(ShortPauses());
   unsigned stateChanges = 0;
-  form.Form.OnWindowStateChange = [&] {
-    ++stateChanges;
-    form.FormWindowStateChange();
-  };
-  form.Form.Show();
-  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  TMainForm* shown = ShowCountingStateChanges(program, ShortPauses(), stateChanges);
+  ASSERT_NE(shown, nullptr);
+  TMainForm& form = *shown;
 
   gtk_window_maximize(GTK_WINDOW(form.Form.Window()));
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.WindowState() == platform::wsMaximized; }));
@@ -55,6 +52,36 @@ TEST(WindowManagerStates, MaximizedByTheWindowManagerMovesOnlyTheHost) {
   desktop::Click();
   EXPECT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
   EXPECT_EQ(stateChanges, 1u);
+}
+
+// Runs the event loop until every handler of the program waiting for its turn has had it: a
+// timer's tick due now queues behind them.
+bool WaitingHandlersRan() {
+  platform::Timer marker(1, true);
+  return ProgramUnderTest::RunUntil([&] { return marker.TickCount() > 0; });
+}
+
+// The window manager maximises the window while the program's handlers are held (a notice being
+// drawn, say), and the program then asks for full screen: one entry into full screen, one run of
+// the state-change handler.
+TEST(WindowManagerStates, AChangeHeldAndThenTheProgramsOwnRequestAreToldOnce) {
+  ProgramUnderTest program;
+  unsigned stateChanges = 0;
+  TMainForm* shown = ShowCountingStateChanges(program, ShortPauses(), stateChanges);
+  ASSERT_NE(shown, nullptr);
+  TMainForm& form = *shown;
+
+  {
+    platform::gtk::ProgramHandlerHold hold;
+    gtk_window_maximize(GTK_WINDOW(form.Form.Window()));
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.WindowState() == platform::wsMaximized; }));
+    EXPECT_EQ(stateChanges, 0u) << "ran inside the hold";
+  }
+  form.Form.SetWindowState(platform::wsFullScreen);
+  EXPECT_EQ(stateChanges, 1u) << "the request's own change is told before the request returns";
+  ASSERT_TRUE(WaitingHandlersRan());
+  EXPECT_EQ(stateChanges, 1u) << "runs of the state-change handler";
+  EXPECT_EQ(form.Form.WindowState(), platform::wsMaximized);
 }
 
 // Asks the window manager, from a connection of its own as a dock or another program would, to

@@ -65,12 +65,14 @@ void Browser::FinishCreation() {
   }
   view_ = std::make_unique<View>(webView);
   view_->owner = this;
+  gtk_widget_show(GTK_WIDGET(webView));
+  view_->linkAddress = std::make_unique<gtk::LinkAddressLabel>(webView);
+  GtkWidget* page = view_->linkAddress->Widget();
 
   if (GTK_IS_BOX(host))
-    gtk_box_pack_start(GTK_BOX(host), GTK_WIDGET(webView), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(host), page, TRUE, TRUE, 0);
   else
-    gtk_container_add(GTK_CONTAINER(host), GTK_WIDGET(webView));
-  gtk_widget_show(GTK_WIDGET(webView));
+    gtk_container_add(GTK_CONTAINER(host), page);
 
   g_signal_connect(webView, "notify::title", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, gpointer data) {
                      auto* self = static_cast<Browser*>(data);
@@ -85,6 +87,7 @@ void Browser::FinishCreation() {
   ConnectResponsePolicy();
   ConnectAcceleratorKeys();
   ConnectPageFullScreen();
+  ConnectPagePermissions();
 
   if (OnAfterCreated) OnAfterCreated();
   if (!DefaultURL.empty()) LoadDefaultPage();

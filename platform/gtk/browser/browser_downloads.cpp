@@ -30,10 +30,4 @@ bool Browser::DefaultDownloadDialogOpen() const {
   return ViewWidget() != nullptr && list != nullptr && list->IsShowing();
 }
 
-std::vector<DownloadListRow> Browser::DefaultDownloadDialogRows() const {
-  const gtk::DownloadList* list = ListOf(loader_);
-  if (ViewWidget() == nullptr || list == nullptr) return {};
-  return list->Rows();
-}
-
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/browser_loader.h"
 #include "platform/gtk/browser/downloads.h"
+#include "platform/gtk/browser/permission_answers.h"
 #include "platform/gtk/glib_handles.h"
 
 #include <webkit2/webkit2.h>
@@ -18,6 +19,8 @@ struct BrowserLoader::Environment {
   // A page that is never shown, made only to start the engine's processes before the first
   // browser: the first browser is made related to it, and so takes over its web process.
   gtk::GObjectPtr<WebKitWebView> startingPage;
+  // The user's answers to the pages' permission questions, for the run.
+  std::unique_ptr<gtk::PermissionAnswers> permissionAnswers;
 };
 
 }  // namespace platform

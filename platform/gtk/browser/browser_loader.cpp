@@ -95,6 +95,7 @@ std::unique_ptr<BrowserLoader::Environment> BrowserLoader::CreateEnvironment() {
   }
   environment->downloads = std::make_unique<gtk::Downloads>(environment->context.get());
   environment->downloads->SetFolder(downloadFolder_);
+  environment->permissionAnswers = std::make_unique<gtk::PermissionAnswers>(environment->context.get());
   return environment;
 }
 

@@ -3,7 +3,10 @@
 #include "platform/browser.h"
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/loop/one_shot_source.h"
+#include "platform/gtk/browser/link_address_label.h"
 #include "platform/gtk/browser/page_download.h"
+#include "platform/gtk/browser/permission_questions.h"
+#include "platform/gtk/browser/web_notifications.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -37,7 +40,7 @@ struct Browser::View {
   std::set<guint16> keysDown;
   std::array<KeyEvent, 16> recentKeys{};
   std::size_t nextRecentKey = 0;
-  // The page is in its own full screen, as far as the engine has told.
+  // The page shows an element of its own in full screen.
   bool pageInFullScreen = false;
 
   // Monotonic time (µs) of the last reload after the web process ended; 0 before the first.
@@ -68,6 +71,11 @@ struct Browser::View {
   gtk::OneShotSource firstPageFallback;
   // Cancelled when the view goes, so that no script's completion reaches its owner afterwards.
   gtk::GObjectPtr<GCancellable> scripts{g_cancellable_new()};
+  // The hovered link's address over the page; its overlay holds the web view in the host.
+  std::unique_ptr<gtk::LinkAddressLabel> linkAddress;
+  // What the page asks of the user, and the notifications it shows.
+  std::unique_ptr<gtk::PermissionQuestions> permissionQuestions;
+  std::unique_ptr<gtk::WebNotifications> webNotifications;
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
@@ -79,7 +87,10 @@ struct Browser::View {
     if (downloadStarted != 0) g_signal_handler_disconnect(context.get(), downloadStarted);
     g_cancellable_cancel(scripts.get());
     g_signal_handlers_disconnect_matched(webView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
-    gtk_widget_destroy(GTK_WIDGET(webView.get()));
+    if (linkAddress)
+      linkAddress.reset();  // the web view goes with the overlay around it
+    else
+      gtk_widget_destroy(GTK_WIDGET(webView.get()));
   }
   View(const View&) = delete;
   View& operator=(const View&) = delete;

@@ -3,6 +3,9 @@
 #include "platform/form.h"
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/desktop/main_form_mark.h"
+#include "platform/gtk/loop/handler_hold.h"
+#include "platform/gtk/loop/program_handler_hold.h"
+#include "platform/gtk/window/modal_loops.h"
 #include "platform/gtk/program_resources.h"
 #include "platform/gtk/desktop/software_drawing.h"
 
@@ -42,10 +45,17 @@ void RunApplication(Form& mainForm) {
   mainForm.Show();
   gtk_main();
   g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, nullptr);
+  gtk::AllowProgramHandlersAgain();
 }
 
+// There is no way back: wherever it is asked, from inside any number of dialogs and menus, every
+// one of them ends and nothing of the program runs again; the handlers that opened them finish
+// their own steps as their loops return, and then the event loop ends.
 void TerminateApplication() {
-  if (gtk_main_level() > 0) gtk_main_quit();
+  if (gtk_main_level() == 0) return;
+  gtk::EndProgramHandlers();
+  gtk::EndModalLoops();
+  gtk_main_quit();
 }
 
 void Sleep(unsigned milliseconds) {
@@ -61,6 +71,16 @@ std::string ProgramInstanceId(std::string_view desktopId, std::string_view profi
 
 struct ProgramInstance::Registration {
   gtk::GObjectPtr<GApplication> application;
+  // The window that later starts bring forward, held weakly: once it is gone they bring nothing.
+  GWeakRef window;
+  // A later start's hand-over is one of the program's handlers: it waits for its turn while they
+  // are held (the start-up pause, before the window is on the screen).
+  gtk::HandlerDelivery delivery;
+
+  Registration() { g_weak_ref_init(&window, nullptr); }
+  ~Registration() { g_weak_ref_clear(&window); }
+  Registration(const Registration&) = delete;
+  Registration& operator=(const Registration&) = delete;
 };
 
 ProgramInstance::ProgramInstance(const ProgramIdentity& identity) : desktopId_(identity.desktopId) {}
@@ -90,11 +110,15 @@ bool ProgramInstance::HandOverToRunningInstance(const std::string& profileFolder
 
 void ProgramInstance::PresentOnLaterStarts(Form& mainForm) {
   if (!registration_) return;
-  // Tied to the window, so that the request is dropped once the window is gone.
-  g_signal_connect_object(registration_->application.get(), "activate", G_CALLBACK(+[](GtkWindow* window) {
-                            gtk_window_present(window);
-                          }),
-                          mainForm.Window(), G_CONNECT_SWAPPED);
+  g_weak_ref_set(&registration_->window, mainForm.Window());
+  g_signal_connect(registration_->application.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer data) {
+                     auto* registration = static_cast<Registration*>(data);
+                     registration->delivery.Deliver([registration] {
+                       gtk::GObjectPtr<GtkWidget> window(static_cast<GtkWidget*>(g_weak_ref_get(&registration->window)));
+                       if (window) gtk_window_present(GTK_WINDOW(window.get()));
+                     });
+                   }),
+                   registration_.get());
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ struct Waiting {
 // The GUI thread's holds and what waits for their end: one per event loop, as the loop itself.
 struct Holds {
   int depth = 0;
+  bool ended = false;  // the program is ending: nothing of it runs any more
   std::deque<Waiting> queue;
   SourceId next;  // runs the next waiting handler
 };
@@ -30,6 +31,10 @@ void ScheduleNext();
 gboolean RunNext(gpointer) {
   Holds& holds = TheHolds();
   holds.next.Release();
+  if (holds.ended) {
+    holds.queue.clear();
+    return G_SOURCE_REMOVE;
+  }
   if (holds.depth > 0) return G_SOURCE_REMOVE;  // the hold's end schedules it again
   while (!holds.queue.empty()) {
     Waiting waiting = std::move(holds.queue.front());
@@ -45,7 +50,7 @@ gboolean RunNext(gpointer) {
 
 void ScheduleNext() {
   Holds& holds = TheHolds();
-  if (holds.next || holds.queue.empty() || holds.depth > 0) return;
+  if (holds.next || holds.queue.empty() || holds.depth > 0 || holds.ended) return;
   holds.next = SourceId(g_idle_add_full(G_PRIORITY_DEFAULT, RunNext, nullptr, nullptr));
 }
 
@@ -60,8 +65,20 @@ HandlerHold::~HandlerHold() {
 
 bool HandlersHeld() { return TheHolds().depth > 0; }
 
+void EndHandlers() {
+  Holds& holds = TheHolds();
+  holds.ended = true;
+  holds.queue.clear();
+  holds.next.Remove();
+}
+
+bool HandlersEnded() { return TheHolds().ended; }
+
+void AllowHandlersAgain() { TheHolds().ended = false; }
+
 void HandlerDelivery::Deliver(std::function<void()> handler) {
   Holds& holds = TheHolds();
+  if (holds.ended) return;
   if (holds.depth == 0 && holds.queue.empty()) {
     handler();
     return;

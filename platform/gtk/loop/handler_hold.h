@@ -25,9 +25,16 @@ class HandlerHold {
 
 bool HandlersHeld();
 
+// The program's end. From EndHandlers on no handler of the program runs any more: those waiting
+// for their turn are dropped, and so is whatever is delivered later. Once the program's event
+// loop has returned, AllowHandlersAgain lets a new run of it start afresh.
+void EndHandlers();
+bool HandlersEnded();
+void AllowHandlersAgain();
+
 // What delivers handlers to the program (a timer, a browser, a window). A handler it delivers
-// runs at once, or in its turn after a hold; one still waiting when its deliverer is destroyed
-// never runs.
+// runs at once, or in its turn after a hold; one still waiting when its deliverer is destroyed,
+// or when the program ends, never runs.
 class HandlerDelivery {
  public:
   HandlerDelivery() = default;

@@ -49,30 +49,54 @@ HeldEvents& TheHeldEvents() {
   return held;
 }
 
+// Once the program ends, what would run one of its handlers is dropped; during a hold it is kept.
 void HoldOrHandle(GdkEvent* event, gpointer) {
-  if (ReachesTheProgram(event))
+  if (!ReachesTheProgram(event))
+    gtk_main_do_event(event);
+  else if (HandlersEnded())
+    return;
+  else if (TheHeldEvents().depth > 0)
     TheHeldEvents().events.emplace_back(gdk_event_copy(event));
   else
     gtk_main_do_event(event);
 }
 
+void HandleEveryEvent(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
+
+// The window system's events pass through HoldOrHandle only while it has something to do.
+void ChooseEventHandler() {
+  const bool sifting = TheHeldEvents().depth > 0 || HandlersEnded();
+  gdk_event_handler_set(sifting ? HoldOrHandle : HandleEveryEvent, nullptr, nullptr);
+}
+
 }  // namespace
 
 ProgramHandlerHold::ProgramHandlerHold() {
-  if (TheHeldEvents().depth++ == 0) gdk_event_handler_set(HoldOrHandle, nullptr, nullptr);
+  if (TheHeldEvents().depth++ == 0) ChooseEventHandler();
 }
 
 ProgramHandlerHold::~ProgramHandlerHold() {
   HeldEvents& held = TheHeldEvents();
   if (--held.depth > 0) return;
-  gdk_event_handler_set(+[](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return;
-  // What is queued already goes behind what was held.
+  ChooseEventHandler();
   std::vector<GdkEventPtr> events = std::move(held.events);
   held.events.clear();
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || HandlersEnded()) return;
+  // What is queued already goes behind what was held.
   while (GdkEvent* event = gdk_display_get_event(display)) events.emplace_back(event);
   for (const GdkEventPtr& event : events) gdk_display_put_event(display, event.get());
+}
+
+void EndProgramHandlers() {
+  EndHandlers();
+  TheHeldEvents().events.clear();
+  ChooseEventHandler();
+}
+
+void AllowProgramHandlersAgain() {
+  AllowHandlersAgain();
+  ChooseEventHandler();
 }
 
 }  // namespace platform::gtk

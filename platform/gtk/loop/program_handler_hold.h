@@ -21,4 +21,11 @@ class ProgramHandlerHold {
   HandlerHold handlers_;
 };
 
+// The program's end (TerminateApplication): none of its handlers runs any more, those waiting
+// and the window system's events that would run one included; the events are dropped, not held.
+// Once the program's event loop has returned, AllowProgramHandlersAgain lets a new run of it (the
+// tests run the program more than once) start afresh.
+void EndProgramHandlers();
+void AllowProgramHandlersAgain();
+
 }  // namespace platform::gtk

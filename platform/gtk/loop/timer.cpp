@@ -65,12 +65,23 @@ void Timer::Start() {
   source_ = std::move(source);
 }
 
-void Timer::Stop() { source_.reset(); }
+// A tick still waiting for its turn belongs to the run that is stopped: a timer started again
+// counts its interval afresh.
+void Timer::Stop() {
+  source_.reset();
+  delivery_->DropWaiting();
+  waitingTick_.reset();
+}
 
+// The ticks that fall due while one waits for its turn are one tick. The waiting tick's mark
+// goes when it runs, or when it is dropped unrun; from the moment it runs the next tick is a new
+// one, also inside a nested loop its handler runs.
 void Timer::Due() {
-  if (std::exchange(tickWaiting_, true)) return;  // a held tick still waits for its turn
-  delivery_->Deliver([this] {
-    tickWaiting_ = false;
+  if (!waitingTick_.expired()) return;
+  auto mark = std::make_shared<const char>();
+  waitingTick_ = mark;
+  delivery_->Deliver([this, mark = std::move(mark)] {
+    waitingTick_.reset();
     if (Enabled()) Tick();
   });
 }

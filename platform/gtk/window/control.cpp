@@ -214,8 +214,6 @@ void Control::SetHint(std::string_view hint) {
   atk_object_set_name(gtk_widget_get_accessible(widget_), text.c_str());
 }
 
-bool Control::Focused() const { return gtk_widget_has_focus(widget_); }
-
 void Control::SetOnClick(std::function<void()> handler) { StateOf(widget_).onClick = std::move(handler); }
 
 void Control::SetOnMouseDown(std::function<void(TMouseButton)> handler) {
@@ -242,19 +240,6 @@ void Label::SetFont(std::string_view face, int points) {
   gtk_css_provider_load_from_data(state.fontStyle.get(), css.c_str(), -1, nullptr);
   gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(state.fontStyle.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-}
-
-std::string Label::FontFace() const {
-  GtkLabel* text = gtk::LabelText(widget_);
-  if (text == nullptr) return "";
-  PangoFontDescription* font = nullptr;
-  GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(text));
-  gtk_style_context_get(style, gtk_style_context_get_state(style), GTK_STYLE_PROPERTY_FONT, &font, nullptr);
-  if (font == nullptr) return "";
-  const char* family = pango_font_description_get_family(font);
-  std::string face = family != nullptr ? family : "";
-  pango_font_description_free(font);
-  return face;
 }
 
 void Label::SetCaption(std::string_view caption) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/browser.h"
+#include "platform/download_list_row.h"
 #include "platform/gtk/glib_handles.h"
 
 #include <gtk/gtk.h>

@@ -104,6 +104,7 @@ void Form::ReleaseHandlers() {
   g_signal_handlers_disconnect_by_data(impl_->window.get(), impl_.get());
   impl_->changeDeadline.Cancel();
   impl_->delivery.DropWaiting();
+  impl_->stateDelivery.DropWaiting();
   impl_->changePending = false;
   GSList* objects = gtk_builder_get_objects(impl_->builder.get());
   for (GSList* item = objects; item != nullptr; item = item->next)

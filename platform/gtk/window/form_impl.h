@@ -17,8 +17,10 @@ struct Form::Impl {
   gtk::GObjectPtr<GtkWidget> window;  // our own reference: the window manager may destroy it first
 
   Form* owner = nullptr;
-  // The window's events that run the program's handlers: activation, a state the program did not ask for.
+  // The window's events that run the program's handlers: its activation, and a state the program
+  // did not ask for.
   gtk::HandlerDelivery delivery;
+  gtk::HandlerDelivery stateDelivery;
 
   // The state the window system reported last, and the one the program sees (see WindowState).
   GdkWindowState reported = GdkWindowState(0);

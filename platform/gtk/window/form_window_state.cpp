@@ -78,11 +78,15 @@ void AwaitWindowSystem(GtkWidget* widget, Answered answered) {
 }
 
 // Takes the reported state, and tells the program when it is not the one it had: at once when it
-// answers the program's own request, in its turn among the program's handlers otherwise.
+// answers the program's own request, in its turn among the program's handlers otherwise. Only the
+// newest change waits for its turn (the handler reads the state as it is when it runs), and the
+// answer to a request replaces it: the program asked for the state it now has, and hears of it at
+// most once.
 void TakeReportedState(Form::Impl& impl, bool requested = false) {
   impl.changePending = false;
   impl.changeDeadline.Cancel();
   RememberSettledSize(impl);
+  if (requested) impl.stateDelivery.DropWaiting();
   const TWindowState reported = StateOf(impl.reported);
   if (reported == impl.state) return;
   impl.state = reported;
@@ -90,10 +94,12 @@ void TakeReportedState(Form::Impl& impl, bool requested = false) {
   auto tell = [form] {
     if (form->OnWindowStateChange) form->OnWindowStateChange();
   };
-  if (requested)
+  if (requested) {
     tell();
-  else
-    impl.delivery.Deliver(tell);
+  } else {
+    impl.stateDelivery.DropWaiting();
+    impl.stateDelivery.Deliver(tell);
+  }
 }
 
 void TakeWhenSettled(Form::Impl& impl) {
@@ -180,10 +186,10 @@ void Form::SetWindowState(TWindowState state) {
   });
   impl_->requestRunning = false;
   if (drawn != 0) g_signal_handler_disconnect(clock, drawn);
-  if (Reached(impl_->reported, state))
-    TakeReportedState(*impl_, true);
-  else if (StateOf(impl_->reported) != StateOf(reported))
-    NoteReportedChange(*impl_);  // something else happened meanwhile
+  // Carried out, or not within the limit (a window manager that ignores the request, or none): the
+  // state is then what the window shows, told once when it is not the one asked for, so that the
+  // program does not take for full screen a window that never became one.
+  TakeReportedState(*impl_, true);
 }
 
 }  // namespace platform

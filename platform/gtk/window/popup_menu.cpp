@@ -1,6 +1,8 @@
 #include "platform/popup_menu.h"
 
 #include "platform/gtk/gdk_event_handle.h"
+#include "platform/gtk/loop/handler_hold.h"
+#include "platform/gtk/window/modal_loops.h"
 
 #include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
@@ -31,6 +33,7 @@ void MenuItem::SetShortCut(TShortCut shortCut) {
 }
 
 void PopupMenu::Popup(int screenX, int screenY) {
+  if (gtk::HandlersEnded()) return;  // the program is ending
   GtkMenu* menu = GTK_MENU(menu_);
   if (gtk_menu_get_attach_widget(menu) == nullptr) gtk_menu_attach_to_widget(menu, window_, nullptr);
   GdkWindow* window = gtk_widget_get_window(window_);
@@ -46,7 +49,7 @@ void PopupMenu::Popup(int screenX, int screenY) {
                          Alignment == paCenter ? GDK_GRAVITY_NORTH : GDK_GRAVITY_NORTH_WEST, trigger.get());
 
   // The chosen item only posts its handler (control.cpp), which runs once this has returned.
-  while (gtk_widget_get_visible(menu_)) gtk_main_iteration();
+  gtk::RunWhileMenuOpen(menu);
 }
 
 bool PopupMenu::IsOpen() const { return gtk_widget_get_visible(menu_); }

@@ -1,0 +1,216 @@
+#include "dialog_answerer.h"
+#include "dialog_watch.h"
+#include "desktop_pointer.h"
+#include "recording_page.h"
+#include "site_paths.h"
+#include "toplevel_windows.h"
+#include "web_processes.h"
+
+#include "app/browser/addresses.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr char kAskForNotifications[] = "Notification.requestPermission().then(answer => note('notifications ' + answer));";
+constexpr char kAskForTheLocation[] =
+    "navigator.geolocation.getCurrentPosition(() => note('location known'), error => note('location error ' + error.code));";
+constexpr char kReadTheClipboard[] =
+    "navigator.clipboard.readText().then(text => note('clipboard ' + text), error => note('clipboard ' + error.name));";
+constexpr char kNotificationsQuestion[] = "localhost quiere mostrarle notificaciones.";
+constexpr char kLocationQuestion[] = "localhost quiere conocer su ubicación.";
+constexpr char kClipboardQuestion[] = "localhost quiere leer lo que ha copiado en el portapapeles.";
+
+// Runs the event loop while the answerer looks for its dialog; true once it has pressed the button.
+bool Answered(DialogAnswerer& answerer) {
+  return ProgramUnderTest::RunUntil([&] { return answerer.Done(); }, std::chrono::seconds(90)) && answerer.Finish();
+}
+
+// The program's question on the screen, as the program made it; null while there is none.
+GtkMessageDialog* OpenQuestion() {
+  for (GtkWindow* window : ToplevelWindows())
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window))) return GTK_MESSAGE_DIALOG(window);
+  return nullptr;
+}
+
+std::string TextOf(GtkMessageDialog* question) {
+  g_autofree gchar* text = nullptr;
+  g_object_get(question, "text", &text, nullptr);
+  return text != nullptr ? text : "";
+}
+
+bool Noted(const RecordingPage& page, const std::string& entry) {
+  const std::vector<std::string> seen = page.Seen();
+  return std::find(seen.begin(), seen.end(), entry) != seen.end();
+}
+
+// The page has noted nothing but the window's activations (a question going away activates it
+// again).
+bool RecordEmpty(RecordingPage& page) {
+  const std::vector<std::string> seen = page.Seen();
+  return !page.Form().WVBrowser1.DocumentTitle().empty() &&
+         std::all_of(seen.begin(), seen.end(), [](const std::string& entry) { return entry == "focus"; });
+}
+
+// Loads the page again, as a reload would, and waits until it is back with an empty record.
+bool LoadAgain(RecordingPage& page) {
+  platform::Browser& browser = page.Form().WVBrowser1;
+  auto original = browser.OnNavigationCompleted;
+  unsigned loads = 0;
+  browser.OnNavigationCompleted = [&](const platform::NavigationCompletedEventArgs* args) {
+    if (original) original(args);
+    ++loads;
+  };
+  browser.Navigate(WebApplicationURL());
+  const bool back = ProgramUnderTest::RunUntil([&] { return loads > 0 && RecordEmpty(page); });
+  browser.OnNavigationCompleted = original;
+  return back;
+}
+
+enum class Answer { Permitir, Bloquear, Escape, Enter };
+
+struct AnswerCase {
+  const char* name;
+  const char* request;
+  const char* question;
+  Answer answer;
+  const char* outcome;  // what the page then notes
+  const char* copiedElsewhere = nullptr;  // text another program put on the clipboard first
+};
+
+void PrintTo(const AnswerCase& answerCase, std::ostream* out) { *out << answerCase.name; }
+
+class PermissionQuestions : public testing::TestWithParam<AnswerCase> {};
+
+// The page's request waits for the user: the question names the site and what it asks for, its
+// answer (a button, or a key that takes "Bloquear") reaches the page.
+TEST_P(PermissionQuestions, AskTheUserAndPassTheAnswerToThePage) {
+  const AnswerCase& c = GetParam();
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  if (c.copiedElsewhere != nullptr) gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), c.copiedElsewhere, -1);
+
+  if (c.answer == Answer::Permitir || c.answer == Answer::Bloquear) {
+    DialogAnswerer answerer(c.answer == Answer::Permitir ? "Permitir" : "Bloquear");
+    form.WVBrowser1.ExecuteScript(c.request);
+    ASSERT_TRUE(Answered(answerer)) << answerer.Log() << testing::PrintToString(page.Seen());
+    EXPECT_EQ(answerer.Title(), "Quelvo Player");
+    EXPECT_THAT(answerer.Texts(), ElementsAre(c.question));
+  } else {
+    form.WVBrowser1.ExecuteScript(c.request);
+    // The keys go to the question once it has the keyboard.
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() && gtk_window_is_active(GTK_WINDOW(OpenQuestion())); }))
+        << testing::PrintToString(page.Seen());
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(OpenQuestion())), "Quelvo Player");
+    EXPECT_EQ(TextOf(OpenQuestion()), c.question);
+    ASSERT_TRUE(desktop::TypeKeys(c.answer == Answer::Escape ? "Escape" : "Return"));
+  }
+  EXPECT_TRUE(page.WaitFor(c.outcome)) << testing::PrintToString(page.Seen());
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() == nullptr; }));
+  EXPECT_THAT(page.Filters(), IsEmpty()) << "the page behind the question is not dimmed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PermissionQuestions,
+    testing::Values(
+        AnswerCase{"NotificationsAllowed", kAskForNotifications, kNotificationsQuestion, Answer::Permitir,
+                   "notifications granted"},
+        AnswerCase{"NotificationsBlocked", kAskForNotifications, kNotificationsQuestion, Answer::Bloquear,
+                   "notifications denied"},
+        AnswerCase{"LocationBlocked", kAskForTheLocation, kLocationQuestion, Answer::Bloquear, "location error 1"},
+        // The test desktop has no location service: an allowed page hears that its position is
+        // unavailable, and is not left waiting.
+        AnswerCase{"LocationAllowedWithoutALocationService", kAskForTheLocation, kLocationQuestion, Answer::Permitir,
+                   "location error 2"},
+        AnswerCase{"ClipboardAllowed", kReadTheClipboard, kClipboardQuestion, Answer::Permitir,
+                   "clipboard copiado en otro programa", "copiado en otro programa"},
+        AnswerCase{"EscapeBlocks", kAskForNotifications, kNotificationsQuestion, Answer::Escape, "notifications denied"},
+        AnswerCase{"EnterTakesTheDefaultBloquear", kAskForTheLocation, kLocationQuestion, Answer::Enter,
+                   "location error 1"}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// Two requests at once get a question each, in turn; the answers hold for the site for the rest
+// of the run (the page loaded again, also in a new web process, is answered without a question,
+// and reads its permissions as answered) and go with the run: the next run asks again.
+TEST(PermissionAnswers, HoldForTheSiteForTheRunOnly) {
+  MainFormSettings settings = ProgramUnderTest::kShortPauses;
+  settings.BrowserReloadAfterProcessEndInterval = 1000;
+  std::optional<RecordingPage> page;
+  page.emplace(settings);
+  {
+    DialogAnswerer first("Permitir");
+    page->Form().WVBrowser1.ExecuteScript(std::string(kAskForNotifications) + kAskForTheLocation);
+    ASSERT_TRUE(Answered(first)) << first.Log();
+    EXPECT_THAT(first.Texts(), ElementsAre(kNotificationsQuestion));
+    ASSERT_TRUE(page->WaitFor("notifications granted")) << testing::PrintToString(page->Seen());
+    // The second question comes once the first has gone.
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() && TextOf(OpenQuestion()) == kLocationQuestion; }));
+    DialogAnswerer second("Bloquear");
+    ASSERT_TRUE(Answered(second)) << second.Log();
+    EXPECT_THAT(second.Texts(), ElementsAre(kLocationQuestion));
+    ASSERT_TRUE(page->WaitFor("location error 1")) << testing::PrintToString(page->Seen());
+  }
+
+  {
+    const DialogWatch noQuestion;
+    ASSERT_TRUE(LoadAgain(*page));
+    EXPECT_EQ(page->Ask("Notification.permission"), "granted");
+    page->Form().WVBrowser1.ExecuteScript(
+        std::string(kAskForNotifications) + kAskForTheLocation +
+        "navigator.permissions.query({name: 'geolocation'}).then(status => note('geolocation ' + status.state));");
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
+      return Noted(*page, "notifications granted") && Noted(*page, "location error 1") && Noted(*page, "geolocation denied");
+    })) << testing::PrintToString(page->Seen());
+
+    // A new web process learns the answers too.
+    const unsigned loads = page->Program().Site().RequestCount(demo_site::kPlayerPagePath);
+    ASSERT_GT(KillWebProcesses(), 0u);
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] {
+      return page->Program().Site().RequestCount(demo_site::kPlayerPagePath) > loads && RecordEmpty(*page);
+    })) << "the page did not come back";
+    EXPECT_EQ(page->Ask("Notification.permission"), "granted");
+    EXPECT_THAT(noQuestion.Seen(), IsEmpty());
+  }
+
+  page.reset();
+  page.emplace();
+  EXPECT_EQ(page->Ask("Notification.permission"), "default");
+  DialogAnswerer again("Bloquear");
+  page->Form().WVBrowser1.ExecuteScript(kAskForNotifications);
+  ASSERT_TRUE(Answered(again)) << again.Log();
+  EXPECT_THAT(again.Texts(), ElementsAre(kNotificationsQuestion));
+  EXPECT_TRUE(page->WaitFor("notifications denied")) << testing::PrintToString(page->Seen());
+}
+
+// A page that goes while its question is open takes the question with it, unanswered: nothing is
+// left on the screen, nothing is remembered, and the page loaded again is asked afresh.
+TEST(PermissionQuestionsOfAPageThatGoes, CloseUnanswered) {
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  form.WVBrowser1.ExecuteScript(kAskForTheLocation);
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() != nullptr; })) << testing::PrintToString(page.Seen());
+
+  ASSERT_TRUE(LoadAgain(page));
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() == nullptr; })) << "the question stayed behind";
+  ProgramUnderTest::RunQuietly(500ms);
+  EXPECT_EQ(OpenQuestion(), nullptr);
+
+  DialogAnswerer answerer("Bloquear");
+  form.WVBrowser1.ExecuteScript(kAskForTheLocation);
+  ASSERT_TRUE(Answered(answerer)) << answerer.Log();
+  EXPECT_THAT(answerer.Texts(), ElementsAre(kLocationQuestion));
+  EXPECT_TRUE(page.WaitFor("location error 1")) << testing::PrintToString(page.Seen());
+}
+
+}  // namespace
