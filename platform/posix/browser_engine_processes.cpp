@@ -1,8 +1,8 @@
 #include "platform/browser_engine_processes.h"
 
 #include "platform/posix/file_descriptor.h"
+#include "platform/process_table.h"
 
-#include <dirent.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -12,12 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstddef>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +24,8 @@ namespace {
 // The engine starts them inside its sandbox, through the sandbox launcher (bwrap, itself two
 // processes deep: the second one heads the sandbox's process namespace), with the filtering
 // D-Bus proxy beside them (xdg-dbus-proxy): those are the engine's too.
-bool IsBrowserEngineProcess(std::string_view name) {
-  return name == "WebKitWebProces" || name == "WebKitNetworkPr" || name == "WebKitGPUProces" || name == "bwrap" ||
-         name == "xdg-dbus-proxy";
-}
+const std::vector<std::string_view> kBrowserEngineProcessNames{"WebKitWebProces", "WebKitNetworkPr",
+                                                                 "WebKitGPUProces", "bwrap", "xdg-dbus-proxy"};
 
 // A process, told apart from a later one that the system gives the same number.
 struct ProcessIdentity {
@@ -43,59 +35,13 @@ struct ProcessIdentity {
   bool operator==(const ProcessIdentity&) const = default;
 };
 
-struct ProcessStatus {
-  ProcessIdentity identity;
-  pid_t parent;
-  std::string name;
-};
-
-// The process `pid` as the system describes it now. Its status line reads
-// "pid (name) state parent-pid ... start-time ..."; the name may hold spaces and parentheses.
-// A zombie is described too: a process whose first thread has ended reads as one while its
-// other threads still run.
-std::optional<ProcessStatus> StatusOf(const std::string& pid) {
-  std::string status;
-  std::getline(std::ifstream("/proc/" + pid + "/stat"), status);
-  const auto open = status.find('(');
-  const auto close = status.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
-  char state = 0;
-  long parent = 0;
-  unsigned long long started = 0;
-  // The state, the parent, seventeen fields more, then the start time.
-  if (std::sscanf(status.c_str() + close + 1,
-                  " %c %ld %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &state, &parent,
-                  &started) != 3)
-    return std::nullopt;
-  return ProcessStatus{{static_cast<pid_t>(std::atol(pid.c_str())), started}, static_cast<pid_t>(parent),
-                       status.substr(open + 1, close - open - 1)};
-}
-
-std::vector<ProcessStatus> AllProcesses() {
-  std::vector<ProcessStatus> all;
-  const std::unique_ptr<DIR, int (*)(DIR*)> processes(opendir("/proc"), closedir);
-  if (!processes) return all;
-  while (const dirent* entry = readdir(processes.get())) {
-    char* end = nullptr;
-    if (std::strtol(entry->d_name, &end, 10) <= 0 || *end != '\0') continue;
-    if (auto status = StatusOf(entry->d_name)) all.push_back(std::move(*status));
-  }
-  return all;
-}
-
 // The processes this program started, and theirs, down the whole tree, whose name is the
-// engine's: inside the sandbox the engine's processes are the launcher's children.
+// engine's: inside the sandbox the engine's processes are the launcher's children. A zombie is
+// listed too: a process whose first thread has ended reads as one while its other threads run.
 std::vector<ProcessIdentity> BrowserEngineDescendants() {
-  const std::vector<ProcessStatus> all = AllProcesses();
   std::vector<ProcessIdentity> engine;
-  std::vector<pid_t> parents{getpid()};
-  for (std::size_t next = 0; next < parents.size(); ++next) {
-    for (const ProcessStatus& process : all) {
-      if (process.parent != parents[next]) continue;
-      parents.push_back(process.identity.pid);
-      if (IsBrowserEngineProcess(process.name)) engine.push_back(process.identity);
-    }
-  }
+  for (const ProcessStatus& process : DescendantsNamed(getpid(), kBrowserEngineProcessNames))
+    engine.push_back({process.pid, process.started});
   return engine;
 }
 
@@ -108,8 +54,8 @@ int Kill(const FileDescriptor& process) { return static_cast<int>(syscall(SYS_pi
 // number may have been given to another process).
 FileDescriptor Hold(const ProcessIdentity& identity) {
   FileDescriptor process(OpenProcess(identity.pid));
-  const auto now = StatusOf(std::to_string(identity.pid));
-  if (!now || now->identity != identity) return FileDescriptor(-1);
+  const auto now = StatusOfProcess(identity.pid);
+  if (!now || ProcessIdentity{now->pid, now->started} != identity) return FileDescriptor(-1);
   return process;
 }
 
