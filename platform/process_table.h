@@ -9,12 +9,17 @@
 
 namespace platform {
 
+// A process, told apart from a later one that the system gives the same number.
+struct ProcessIdentity {
+  pid_t pid = 0;
+  unsigned long long started = 0;  // in clock ticks after the system's start
+
+  bool operator==(const ProcessIdentity&) const = default;
+};
+
 // One process as the system's process table describes it now.
 struct ProcessStatus {
-  pid_t pid = 0;
-  // When it started, in clock ticks after the system's start: with the number, it tells the
-  // process apart from a later one that the system gives the same number.
-  unsigned long long started = 0;
+  ProcessIdentity identity;
   pid_t parent = 0;
   // The first 15 characters of its executable's name, as the kernel keeps them.
   std::string name;

@@ -27,21 +27,13 @@ namespace {
 const std::vector<std::string_view> kBrowserEngineProcessNames{"WebKitWebProces", "WebKitNetworkPr",
                                                                  "WebKitGPUProces", "bwrap", "xdg-dbus-proxy"};
 
-// A process, told apart from a later one that the system gives the same number.
-struct ProcessIdentity {
-  pid_t pid;
-  unsigned long long started;  // in clock ticks after the system's start
-
-  bool operator==(const ProcessIdentity&) const = default;
-};
-
 // The processes this program started, and theirs, down the whole tree, whose name is the
 // engine's: inside the sandbox the engine's processes are the launcher's children. A zombie is
 // listed too: a process whose first thread has ended reads as one while its other threads run.
 std::vector<ProcessIdentity> BrowserEngineDescendants() {
   std::vector<ProcessIdentity> engine;
   for (const ProcessStatus& process : DescendantsNamed(getpid(), kBrowserEngineProcessNames))
-    engine.push_back({process.pid, process.started});
+    engine.push_back(process.identity);
   return engine;
 }
 
@@ -55,15 +47,15 @@ int Kill(const FileDescriptor& process) { return static_cast<int>(syscall(SYS_pi
 FileDescriptor Hold(const ProcessIdentity& identity) {
   FileDescriptor process(OpenProcess(identity.pid));
   const auto now = StatusOfProcess(identity.pid);
-  if (!now || ProcessIdentity{now->pid, now->started} != identity) return FileDescriptor(-1);
+  if (!now || now->identity != identity) return FileDescriptor(-1);
   return process;
 }
 
+enum class Round { NoneLeft, AllEnded, OutOfTime };
+
 // Kills the engine's processes found now, but for those in `ended`, and waits until they have
-// ended or `deadline` has come; adds them to `ended`. False when it found none; `allEnded` then
-// tells whether they all ended in time.
-bool EndThoseFoundNow(std::chrono::steady_clock::time_point deadline, std::vector<ProcessIdentity>& ended,
-                      bool& allEnded) {
+// ended or `deadline` has come; adds them to `ended`.
+Round EndThoseFoundNow(std::chrono::steady_clock::time_point deadline, std::vector<ProcessIdentity>& ended) {
   // All are held before any is killed: a killed launcher takes the processes of its sandbox
   // with it, which must still be found waiting then.
   std::vector<FileDescriptor> ending;
@@ -75,21 +67,19 @@ bool EndThoseFoundNow(std::chrono::steady_clock::time_point deadline, std::vecto
     ending.push_back(std::move(process));
     ended.push_back(found);
   }
-  if (ending.empty()) return false;
+  if (ending.empty()) return Round::NoneLeft;
   for (const FileDescriptor& process : ending) Kill(process);
   // A process's descriptor becomes readable once the last of its threads has ended. A killed
   // thread still finishes the system call it is in, and that may be a write into the profile.
   std::vector<pollfd> waits;
   for (const FileDescriptor& process : ending) waits.push_back({process.Get(), POLLIN, 0});
-  allEnded = false;
   while (!waits.empty()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return true;
-    if (poll(waits.data(), waits.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) return true;
+    if (left.count() <= 0) return Round::OutOfTime;
+    if (poll(waits.data(), waits.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) return Round::OutOfTime;
     std::erase_if(waits, [](const pollfd& wait) { return wait.revents != 0; });
   }
-  allEnded = true;
-  return true;
+  return Round::AllEnded;
 }
 
 }  // namespace
@@ -99,10 +89,13 @@ bool EndBrowserEngineProcesses(std::chrono::milliseconds limit) {
   // Looked for again once those found have ended, until none is left: one started while they
   // were ending is met the next time.
   std::vector<ProcessIdentity> ended;
-  bool allEnded = true;
-  while (EndThoseFoundNow(deadline, ended, allEnded))
-    if (!allEnded) return false;
-  return true;
+  for (;;) {
+    switch (EndThoseFoundNow(deadline, ended)) {
+      case Round::NoneLeft: return true;
+      case Round::OutOfTime: return false;
+      case Round::AllEnded: break;
+    }
+  }
 }
 
 }  // namespace platform

@@ -42,7 +42,7 @@ std::optional<ProcessStatus> StatusOfProcess(pid_t pid) {
                   " %c %ld %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &state, &parent,
                   &started) != 3)
     return std::nullopt;
-  return ProcessStatus{pid, started, static_cast<pid_t>(parent), status.substr(open + 1, close - open - 1),
+  return ProcessStatus{{pid, started}, static_cast<pid_t>(parent), status.substr(open + 1, close - open - 1),
                        state == 'Z'};
 }
 
@@ -53,7 +53,7 @@ std::vector<ProcessStatus> DescendantsNamed(pid_t ancestor, const std::vector<st
   for (std::size_t next = 0; next < parents.size(); ++next) {
     for (const ProcessStatus& process : all) {
       if (process.parent != parents[next]) continue;
-      parents.push_back(process.pid);
+      parents.push_back(process.identity.pid);
       if (std::ranges::find(names, process.name) != names.end()) found.push_back(process);
     }
   }

@@ -27,6 +27,14 @@ void AddLinks(RecordingPage& page) {
   ASSERT_EQ(page.Ask(script), "links");
 }
 
+// Moves the pointer into the page, away from its links: the engine reads the pointer only once the
+// page has it.
+void PutThePointerInThePage(RecordingPage& page, const desktop::Rect& host) {
+  page.Form().WVBrowser1.ExecuteScript("addEventListener('mousemove', () => note('pointer'), {once: true});");
+  desktop::MoveMouse(host.x + 800, host.y + 400);
+  ASSERT_TRUE(page.WaitFor("pointer")) << testing::PrintToString(page.Seen());
+}
+
 // A label of the program as a screen reader reads it.
 struct LabelReading {
   bool read = false;
@@ -83,10 +91,7 @@ TEST(LinkAddress, ShowsWhileThePointerIsOnALinkOverALowerCornerOfThePage) {
   const desktop::Rect window = desktop::OnScreen(form.Form);
   const desktop::Rect titleBar = desktop::OnScreen(form.CaptionForm);
 
-  // The engine reads the pointer only once the page has it.
-  form.WVBrowser1.ExecuteScript("addEventListener('mousemove', () => note('pointer'), {once: true});");
-  desktop::MoveMouse(host.x + 800, host.y + 400);
-  ASSERT_TRUE(page.WaitFor("pointer")) << testing::PrintToString(page.Seen());
+  ASSERT_NO_FATAL_FAILURE(PutThePointerInThePage(page, host));
 
   const HoverCase cases[] = {
       {"a link away from the corners", 405, 108, kShortAddress, Corner::LowerLeft, Away::IntoThePage},
@@ -131,9 +136,7 @@ TEST(LinkAddress, GoesAsThePointerLeavesTheWindowWhileThePageIsBusy) {
   AddLinks(page);
   const desktop::Rect host = desktop::OnScreen(form.WVWindowParent1);
   const desktop::Rect window = desktop::OnScreen(form.Form);
-  form.WVBrowser1.ExecuteScript("addEventListener('mousemove', () => note('pointer'), {once: true});");
-  desktop::MoveMouse(host.x + 800, host.y + 400);
-  ASSERT_TRUE(page.WaitFor("pointer")) << testing::PrintToString(page.Seen());
+  ASSERT_NO_FATAL_FAILURE(PutThePointerInThePage(page, host));
 
   desktop::MoveMouse(host.x + 405, host.y + 108);
   const LabelReading shown = ReadLabel(kShortAddress, "shown");

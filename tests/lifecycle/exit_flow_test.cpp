@@ -117,13 +117,24 @@ TEST(ExitQuestion, DismissedWithoutAButtonCountsAsNo) {
 
 class ExitAnsweredYes : public testing::Test {
  protected:
+  void SetUp() override {
+    ASSERT_TRUE(NotificationServer::Running());
+    NotificationServer::CloseAll();
+    farewellsBefore_ = NotificationServer::Count("Quelvo Player");
+  }
   void TearDown() override { std::filesystem::remove_all(CacheFolder()); }
+
+  // The farewells said on the desktop since the test began.
+  unsigned FarewellsSaid() const {
+    NotificationServer::CloseAll();
+    return NotificationServer::Count("Quelvo Player") - farewellsBefore_;
+  }
+
+ private:
+  unsigned farewellsBefore_ = 0;
 };
 
 TEST_F(ExitAnsweredYes, SaysGoodbyeWipesTheProfileAndEndsTheEventLoop) {
-  ASSERT_TRUE(NotificationServer::Running());
-  NotificationServer::CloseAll();
-  const unsigned farewellsBefore = NotificationServer::Count("Quelvo Player");
   RecordingPage page;
   TMainForm& form = page.Form();
   ASSERT_TRUE(page.Forget());
@@ -141,8 +152,7 @@ TEST_F(ExitAnsweredYes, SaysGoodbyeWipesTheProfileAndEndsTheEventLoop) {
 
   EXPECT_FALSE(std::filesystem::exists(CacheFolder()));
   EXPECT_TRUE(form.Form.IsShowing()) << "the window is not closed first";
-  NotificationServer::CloseAll();
-  EXPECT_EQ(NotificationServer::Count("Quelvo Player"), farewellsBefore + 1);
+  EXPECT_EQ(FarewellsSaid(), 1u);
   const auto farewell = NotificationServer::Newest("Quelvo Player");
   ASSERT_TRUE(farewell.has_value());
   EXPECT_EQ(farewell->body, "Gracias por utilizar Quelvo Player.\nHasta pronto.");
@@ -187,9 +197,6 @@ bool CloseRemainingDialogs() {
 // then: the first question goes too, no handler of the program runs after the answer, one
 // farewell is said, and the event loop ends.
 TEST_F(ExitAnsweredYes, InsideAnotherQuestionEndsEveryLoopAndRunsNothingMore) {
-  ASSERT_TRUE(NotificationServer::Running());
-  NotificationServer::CloseAll();
-  const unsigned farewellsBefore = NotificationServer::Count("Quelvo Player");
   RecordingPage page;
   TMainForm& form = page.Form();
   ASSERT_TRUE(page.Forget());
@@ -241,8 +248,7 @@ TEST_F(ExitAnsweredYes, InsideAnotherQuestionEndsEveryLoopAndRunsNothingMore) {
   EXPECT_FALSE(std::filesystem::exists(CacheFolder()));
   EXPECT_EQ(ticksAfterTheWipe, 0u) << "handlers of the program ran after Si";
   EXPECT_FALSE(CloseRemainingDialogs()) << "a dialog is still on the screen";
-  NotificationServer::CloseAll();
-  EXPECT_EQ(NotificationServer::Count("Quelvo Player"), farewellsBefore + 1);
+  EXPECT_EQ(FarewellsSaid(), 1u);
 }
 
 // Alt+F4 asks once: the window manager takes it where it binds it (a close request), else the page

@@ -10,7 +10,7 @@ std::vector<pid_t> EngineProcessesOfThisProgram(std::string_view name) {
   // Started by the engine directly, or inside its sandbox by the launcher (two levels deep).
   std::vector<pid_t> found;
   for (const platform::ProcessStatus& process : platform::DescendantsNamed(getpid(), {name}))
-    if (!process.zombie) found.push_back(process.pid);
+    if (!process.zombie) found.push_back(process.identity.pid);
   return found;
 }
 
@@ -18,7 +18,7 @@ std::vector<pid_t> WebProcessesOfThisProgram() { return EngineProcessesOfThisPro
 
 double StartedSinceBoot(pid_t pid) {
   const auto status = platform::StatusOfProcess(pid);
-  return status ? static_cast<double>(status->started) / static_cast<double>(sysconf(_SC_CLK_TCK)) : -1;
+  return status ? static_cast<double>(status->identity.started) / static_cast<double>(sysconf(_SC_CLK_TCK)) : -1;
 }
 
 double NowSinceBoot() {
