@@ -1,11 +1,8 @@
 #include "platform/application.h"
 
-#include "platform/form.h"
+#include "platform/gtk/desktop/later_starts.h"
 #include "platform/gtk/glib_handles.h"
-#include "platform/gtk/desktop/main_form_mark.h"
 #include "platform/gtk/loop/handler_hold.h"
-#include "platform/gtk/loop/program_handler_hold.h"
-#include "platform/gtk/window/modal_loops.h"
 #include "platform/gtk/program_resources.h"
 #include "platform/gtk/desktop/software_drawing.h"
 
@@ -37,25 +34,6 @@ void SetApplicationTitle(std::string_view title) {
 std::string ApplicationTitle() {
   const char* name = g_get_application_name();
   return name != nullptr ? name : "";
-}
-
-void RunApplication(Form& mainForm) {
-  // A close that the main form allows ends the program (see Form's close request).
-  g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, GINT_TO_POINTER(1));
-  mainForm.Show();
-  gtk_main();
-  g_object_set_data(G_OBJECT(mainForm.Window()), gtk::kMainFormKey, nullptr);
-  gtk::AllowProgramHandlersAgain();
-}
-
-// There is no way back: wherever it is asked, from inside any number of dialogs and menus, every
-// one of them ends and nothing of the program runs again; the handlers that opened them finish
-// their own steps as their loops return, and then the event loop ends.
-void TerminateApplication() {
-  if (gtk_main_level() == 0) return;
-  gtk::EndProgramHandlers();
-  gtk::EndModalLoops();
-  gtk_main_quit();
 }
 
 void Sleep(unsigned milliseconds) {
@@ -108,17 +86,20 @@ bool ProgramInstance::HandOverToRunningInstance(const std::string& profileFolder
   return true;
 }
 
-void ProgramInstance::PresentOnLaterStarts(Form& mainForm) {
-  if (!registration_) return;
-  g_weak_ref_set(&registration_->window, mainForm.Window());
-  g_signal_connect(registration_->application.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer data) {
-                     auto* registration = static_cast<Registration*>(data);
+namespace gtk {
+
+void PresentWindowOnLaterStarts(ProgramInstance::Registration& registration, GtkWidget* window) {
+  g_weak_ref_set(&registration.window, window);
+  g_signal_connect(registration.application.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer data) {
+                     auto* registration = static_cast<ProgramInstance::Registration*>(data);
                      registration->delivery.Deliver([registration] {
-                       gtk::GObjectPtr<GtkWidget> window(static_cast<GtkWidget*>(g_weak_ref_get(&registration->window)));
+                       GObjectPtr<GtkWidget> window(static_cast<GtkWidget*>(g_weak_ref_get(&registration->window)));
                        if (window) gtk_window_present(GTK_WINDOW(window.get()));
                      });
                    }),
-                   registration_.get());
+                   &registration);
 }
+
+}  // namespace gtk
 
 }  // namespace platform

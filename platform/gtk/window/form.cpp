@@ -6,7 +6,7 @@
 #include "platform/gtk/window/form_impl.h"
 #include "platform/gtk/gdk_event_handle.h"
 #include "platform/gtk/window/label_text.h"
-#include "platform/gtk/desktop/main_form_mark.h"
+#include "platform/gtk/window/main_form_mark.h"
 #include "platform/gtk/program_resources.h"
 
 #include <gtk/gtk.h>
