@@ -89,14 +89,9 @@ TEST(FullScreen, EveryWayInAndOutGivesTheWholeWindowItsLook) {
 
   for (const Step& step : Steps()) {
     SCOPED_TRACE(step.name);
-    const WindowLook before = LookOf(form);
-    const unsigned changesBefore = window.StateChanges();
+    const WindowUnderTest::StepStart start = window.BeginStep();
     step.act(window);
-    const WindowLook expected = step.then == Then::FullScreen ? full : NormalLook();
-    EXPECT_TRUE(WaitForLook(form, expected)) << testing::PrintToString(LookOf(form));
-    EXPECT_EQ(LookOf(form), expected);
-    const bool entered = before.state == platform::wsNormal && expected.state == platform::wsMaximized;
-    EXPECT_EQ(window.StateChanges(), changesBefore + (entered ? 1 : 0)) << "runs of the state-change handler";
+    window.ExpectStepEndsIn(start, step.then == Then::FullScreen ? full : NormalLook());
     if (step.keySeenByPage != nullptr) {
       EXPECT_THAT(window.Page().Seen(), Contains(StartsWith(std::string("keydown ") + step.keySeenByPage + " trusted")));
     }

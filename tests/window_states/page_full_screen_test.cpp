@@ -82,8 +82,7 @@ TEST(PageFullScreen, FillsTheHostAndLeavesTheWindowAlone) {
 
   for (const Step& step : Steps()) {
     SCOPED_TRACE(step.name);
-    const WindowLook before = LookOf(form);
-    const unsigned changesBefore = window.StateChanges();
+    const WindowUnderTest::StepStart start = window.BeginStep();
     const bool pageBefore = PageSays(window) != "off";
     step.act(window);
     if (pageBefore != step.pageInFullScreen) {
@@ -91,14 +90,10 @@ TEST(PageFullScreen, FillsTheHostAndLeavesTheWindowAlone) {
       ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return std::ranges::count(window.Page().Seen(), note) > 0; }))
           << testing::PrintToString(window.Page().Seen());
     }
-    const WindowLook expected = step.window == Window::FullScreen ? full : NormalLook();
-    EXPECT_TRUE(WaitForLook(form, expected)) << testing::PrintToString(LookOf(form));
+    window.ExpectStepEndsIn(start, step.window == Window::FullScreen ? full : NormalLook());
     const std::string pageExpected = step.pageInFullScreen ? HostFilled(window) : "off";
     EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return PageSays(window) == pageExpected; }))
         << "the page says " << PageSays(window) << ", not " << pageExpected;
-    EXPECT_EQ(LookOf(form), expected);
-    const bool entered = before.state == platform::wsNormal && expected.state == platform::wsMaximized;
-    EXPECT_EQ(window.StateChanges(), changesBefore + (entered ? 1 : 0)) << "runs of the state-change handler";
   }
 }
 

@@ -71,3 +71,10 @@ bool WindowUnderTest::ForgetKeys() {
            std::ranges::none_of(seen, [](const std::string& entry) { return entry.starts_with("keydown"); });
   });
 }
+
+void WindowUnderTest::ExpectStepEndsIn(const StepStart& start, const WindowLook& expected) {
+  EXPECT_TRUE(WaitForLook(Form(), expected)) << testing::PrintToString(LookOf(Form()));
+  EXPECT_EQ(LookOf(Form()), expected);
+  const bool entered = start.look.state == platform::wsNormal && expected.state == platform::wsMaximized;
+  EXPECT_EQ(stateChanges_, start.stateChanges + (entered ? 1 : 0)) << "runs of the state-change handler";
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording_page.h"
+#include "window_look.h"
 
 #include "platform/keyboard.h"
 
@@ -24,6 +25,17 @@ class WindowUnderTest {
   // real keyboard; returns once the window's key handler has given the page the focus.
   void TypeOnOwnControls(const std::string& keys);
   void ClickMaximizeButton();
+
+  // Where a step of a walk through the window's states starts: the window's look and the runs of
+  // the state-change handler so far.
+  struct StepStart {
+    WindowLook look;
+    unsigned stateChanges;
+  };
+  StepStart BeginStep() { return {LookOf(Form()), stateChanges_}; }
+  // Once the step has acted: the window takes the look `expected`, and the state-change handler
+  // has run once if the step entered full screen from the normal window, else not at all.
+  void ExpectStepEndsIn(const StepStart& start, const WindowLook& expected);
 
  private:
   // Empties the page's record and marks the new start in it.
