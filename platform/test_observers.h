@@ -18,6 +18,9 @@ struct TestObservers {
   static BalloonDelivery LastBalloonDelivery(const TrayIcon& icon);
   // What the download list shows, oldest download first; empty while the browser does not exist.
   static std::vector<DownloadListRow> DefaultDownloadDialogRows(const Browser& browser);
+  // The browser's page plays a video with its sound, as the program has learnt it; false while the
+  // browser does not exist.
+  static bool PagePlaysVideo(const Browser& browser);
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/test_observers.h"
 
 #include "platform/gtk/browser/browser_environment.h"
+#include "platform/gtk/browser/browser_view.h"
 #include "platform/gtk/window/label_text.h"
 
 #include <gtk/gtk.h>
@@ -26,6 +27,10 @@ std::vector<DownloadListRow> TestObservers::DefaultDownloadDialogRows(const Brow
   BrowserLoader::Environment* environment = browser.loader_.SharedEnvironment();
   if (browser.ViewWidget() == nullptr || environment == nullptr) return {};
   return environment->downloads->List().Rows();
+}
+
+bool TestObservers::PagePlaysVideo(const Browser& browser) {
+  return browser.view_ && browser.view_->videoKeepsScreenAwake && browser.view_->videoKeepsScreenAwake->PagePlaysVideo();
 }
 
 }  // namespace platform

@@ -14,6 +14,16 @@ namespace {
 
 constexpr std::int32_t kCreationFailed = static_cast<std::int32_t>(0x80004005);  // E_FAIL
 
+// A view in the web process of `sibling`, with its settings, but with scripts and script messages
+// of its own: what the program learns from a page comes from that page's view alone.
+WebKitWebView* NewRelatedView(WebKitWebView* sibling) {
+  gtk::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", sibling, "settings",
+                                      webkit_web_view_get_settings(sibling), "website-policies",
+                                      webkit_web_view_get_website_policies(sibling), "user-content-manager",
+                                      content.get(), nullptr));
+}
+
 }  // namespace
 
 // A requested creation that has not run yet: the host is held weakly, the form owns it.
@@ -54,14 +64,16 @@ void Browser::FinishCreation() {
   // A related view shares its sibling's settings, and with them the rendering chosen for the display.
   WebKitWebView* webView = nullptr;
   if (processSibling_ != nullptr && processSibling_->view_) {
-    webView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(processSibling_->view_->webView.get()));
+    webView = NewRelatedView(processSibling_->view_->webView.get());
   } else if (environment->startingPage) {
     // The engine's processes were started for the browsers to come: the first one takes them over.
-    webView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(environment->startingPage.get()));
+    webView = NewRelatedView(environment->startingPage.get());
     environment->startingPage.reset();
   } else {
+    gtk::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment->context.get(), "settings",
-                                           gtk::SettingsForDisplay(gtk_widget_get_display(host)).get(), nullptr));
+                                           gtk::SettingsForDisplay(gtk_widget_get_display(host)).get(),
+                                           "user-content-manager", content.get(), nullptr));
   }
   view_ = std::make_unique<View>(webView);
   view_->owner = this;
@@ -88,6 +100,7 @@ void Browser::FinishCreation() {
   ConnectAcceleratorKeys();
   ConnectPageFullScreen();
   ConnectPagePermissions();
+  view_->videoKeepsScreenAwake = std::make_unique<gtk::VideoKeepsScreenAwake>(webView);
 
   if (OnAfterCreated) OnAfterCreated();
   if (!DefaultURL.empty()) LoadDefaultPage();

@@ -6,6 +6,7 @@
 #include "platform/gtk/browser/link_address_label.h"
 #include "platform/gtk/browser/page_download.h"
 #include "platform/gtk/browser/permission_questions.h"
+#include "platform/gtk/browser/video_keeps_screen_awake.h"
 #include "platform/gtk/browser/web_notifications.h"
 
 #include <gtk/gtk.h>
@@ -76,6 +77,8 @@ struct Browser::View {
   // What the page asks of the user, and the notifications it shows.
   std::unique_ptr<gtk::PermissionQuestions> permissionQuestions;
   std::unique_ptr<gtk::WebNotifications> webNotifications;
+  // The screen kept awake while the page plays a video.
+  std::unique_ptr<gtk::VideoKeepsScreenAwake> videoKeepsScreenAwake;
 
   explicit View(WebKitWebView* view) : webView(gtk::AdoptObject(view)) {}
   ~View() {
@@ -84,6 +87,7 @@ struct Browser::View {
     if (firstPageAfter)
       g_signal_handlers_disconnect_matched(firstPageAfter.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
     pageDownload.reset();
+    videoKeepsScreenAwake.reset();
     if (downloadStarted != 0) g_signal_handler_disconnect(context.get(), downloadStarted);
     g_cancellable_cancel(scripts.get());
     g_signal_handlers_disconnect_matched(webView.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);

@@ -25,6 +25,12 @@ ffmpeg "${pattern[@]}" "${h264_aac[@]}" -movflags frag_keyframe+empty_moov+defau
 ffmpeg "${pattern[@]}" -c:v libvpx-vp9 -crf 45 -b:v 0 -g 15 -deadline good -cpu-used 4 \
        -c:a libopus -b:a 24k -ac 1 -ar 48000 vp9-opus.webm
 
+# A minute of one still picture of the pattern with the tone, VP9 and Opus in WebM: a video that
+# plays on for as long as a test needs it, small all the same.
+ffmpeg "${pattern[@]}" -t 60 -vf "trim=end_frame=1,loop=loop=-1:size=1,setpts=N/15/TB" \
+       -c:v libvpx-vp9 -crf 45 -b:v 0 -g 150 -deadline good -cpu-used 4 \
+       -c:a libopus -b:a 6k -ac 1 -ar 48000 vp9-opus-minute.webm
+
 # A video track in H.266 (VVC), which no decoder of Debian 12 handles (neither GStreamer 1.22 nor
 # libavcodec 59 decode it). Debian 12 has no free VVC encoder either: the clip is the pattern's
 # H.264 pictures (two seconds, no sound) whose sample entry says VVC ("vvc1", "vvcC" for "avc1",

@@ -1,0 +1,104 @@
+#include "platform/gtk/browser/video_keeps_screen_awake.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+
+namespace platform::gtk {
+namespace {
+
+constexpr char kProgramsScriptWorld[] = "quelvo-player";
+constexpr char kMessages[] = "quelvoVideo";
+
+// Each frame reports "<frame> playing" when one of its videos starts to play with its sound, and
+// "<frame> stopped" when the last one stops or the frame goes. The media events do not bubble but
+// pass the document on their way down; a change with no event of its own (the loop attribute
+// set) counts at the video's next time update.
+constexpr char kFrameScript[] = R"((() => {
+  const frame = Math.random().toString(36).slice(2) + Math.random().toString(36).slice(2);
+  const playing = new Set();
+  let reported = false;
+  const plays = video => video.isConnected && !video.paused && !video.ended && !video.loop && video.volume > 0 &&
+                         video.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA &&
+                         (!video.audioTracks || video.audioTracks.length > 0);
+  const report = () => {
+    if (reported === playing.size > 0) return;
+    reported = playing.size > 0;
+    window.webkit.messageHandlers.quelvoVideo.postMessage(frame + (reported ? ' playing' : ' stopped'));
+  };
+  const changed = event => {
+    const video = event.target;
+    if (!(video instanceof HTMLVideoElement)) return;
+    if (plays(video)) playing.add(video); else playing.delete(video);
+    report();
+  };
+  for (const type of ['play', 'playing', 'pause', 'ended', 'volumechange', 'emptied', 'waiting', 'loadedmetadata',
+                      'timeupdate'])
+    document.addEventListener(type, changed, true);
+  addEventListener('pagehide', () => { playing.clear(); report(); });
+})();)";
+
+struct UserScriptUnref {
+  void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
+};
+
+std::uint32_t X11WindowOf(WebKitWebView* webView) {
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(webView)));
+  if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return 0;
+  return static_cast<std::uint32_t>(gdk_x11_window_get_xid(window));
+}
+
+}  // namespace
+
+VideoKeepsScreenAwake::VideoKeepsScreenAwake(WebKitWebView* webView)
+    : webView_(webView),
+      content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(webView)))) {
+  std::unique_ptr<WebKitUserScript, UserScriptUnref> script(webkit_user_script_new_for_world(
+      kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      kProgramsScriptWorld, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content_.get(), script.get());
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kMessages,
+                                                                       kProgramsScriptWorld);
+  g_signal_connect(content_.get(), "script-message-received::quelvoVideo",
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
+                     JSCValue* value = webkit_javascript_result_get_js_value(message);
+                     if (!jsc_value_is_string(value)) return;
+                     GCharPtr text(jsc_value_to_string(value));
+                     auto* awake = static_cast<VideoKeepsScreenAwake*>(self);
+                     if (awake->playback_.Report(text.get())) awake->Changed();
+                   }),
+                   this);
+  g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     if (event != WEBKIT_LOAD_COMMITTED) return;
+                     auto* awake = static_cast<VideoKeepsScreenAwake*>(self);
+                     awake->playback_.PageGone();
+                     awake->Changed();
+                   }),
+                   this);
+  g_signal_connect(webView, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+                     auto* awake = static_cast<VideoKeepsScreenAwake*>(self);
+                     awake->playback_.PageGone();
+                     awake->Changed();
+                   }),
+                   this);
+}
+
+VideoKeepsScreenAwake::~VideoKeepsScreenAwake() {
+  g_signal_handlers_disconnect_by_data(webView_, this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kMessages,
+                                                                         kProgramsScriptWorld);
+  // The inhibitor lifts what it holds as it goes.
+}
+
+void VideoKeepsScreenAwake::Changed() {
+  if (!inhibitor_ && !playback_.PlaysVideo()) return;
+  if (!inhibitor_)
+    inhibitor_ =
+        std::make_unique<IdleInhibitor>(webkit_web_context_get_sandbox_enabled(webkit_web_view_get_context(webView_)));
+  inhibitor_->KeepAwake(playback_.PlaysVideo(), X11WindowOf(webView_));
+}
+
+}  // namespace platform::gtk

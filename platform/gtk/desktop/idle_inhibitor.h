@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::gtk {
+
+// Keeps the desktop from going idle (blanking, locking the screen) while wanted, where the browser
+// engine's own way of doing so finds no listener on the session bus (ChooseIdleInhibitionWay).
+// Every call is answered through the main loop; an inhibition still held when the inhibitor goes
+// is lifted then (the call is written out before the destructor returns), and one granted after
+// it has gone is lifted as its answer arrives.
+class IdleInhibitor {
+ public:
+  // `engineUsesThePortal`: the pages' web processes run in the engine's sandbox.
+  explicit IdleInhibitor(bool engineUsesThePortal);
+  ~IdleInhibitor();
+  IdleInhibitor(const IdleInhibitor&) = delete;
+  IdleInhibitor& operator=(const IdleInhibitor&) = delete;
+
+  // Whether the desktop is to be kept awake; `x11Window` is the X11 id of the window it is kept
+  // awake for, 0 when it has none.
+  void KeepAwake(bool awake, std::uint32_t x11Window);
+
+ private:
+  struct Desktop;
+  std::shared_ptr<Desktop> desktop_;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Whether a page plays a video with its sound, from what each of its frames reports: a frame
+// says "<frame> playing" when one of its videos starts to play so, and "<frame> stopped" when the
+// last of them stops (paused, ended, silenced, or the frame going away).
+class PageVideoPlayback {
+ public:
+  // Takes one report; false, changing nothing, for a message that is none.
+  bool Report(std::string_view message);
+  // The page was replaced, or its process ended: none of its frames plays any more.
+  void PageGone() { playingFrames_.clear(); }
+  bool PlaysVideo() const { return !playingFrames_.empty(); }
+
+ private:
+  std::set<std::string, std::less<>> playingFrames_;
+};
+
+// Who listens on the session bus for requests to keep the desktop from going idle.
+struct IdleListeners {
+  bool screenSaver = false;     // org.freedesktop.ScreenSaver has an owner
+  bool sessionManager = false;  // org.gnome.SessionManager has an owner
+  bool portal = false;          // the desktop portal answers for its Inhibit interface
+};
+
+// How the program keeps the desktop from going idle while a page plays a video. The engine does it
+// itself, from the page's web process: through the desktop portal when the process runs in the
+// engine's sandbox (it reaches nothing else of the bus), else through org.freedesktop.ScreenSaver.
+// Where that has a listener the program adds nothing; elsewhere it asks the GNOME session manager,
+// or else the one of the two the engine does not use.
+enum class IdleInhibitionWay { None, SessionManager, ScreenSaver, Portal };
+IdleInhibitionWay ChooseIdleInhibitionWay(bool engineUsesThePortal, const IdleListeners& listeners);
+
+// The requests to the desktop that keep it awake, against what is wanted. Asking and lifting are
+// answered later; an inhibition granted after it stopped being wanted is lifted at once.
+class IdleInhibitionRequests {
+ public:
+  enum class Step { Nothing, Ask, Lift };
+
+  // Whether the desktop is to be kept awake now.
+  Step Want(bool awake);
+  // The answer to the last Ask.
+  Step Answered(bool granted);
+  bool Held() const { return state_ == State::Held; }
+
+ private:
+  enum class State { Free, Asking, Held };
+  State state_ = State::Free;
+  bool wanted_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,262 @@
+#include "awake_services.h"
+#include "recording_page.h"
+#include "synthesized_input.h"
+#include "x11_window_id.h"
+
+#include "platform/keyboard.h"
+#include "platform/test_observers.h"
+#include "platform/user_namespaces.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
+using testing::MatchesRegex;
+
+// How the page's video starts: with its sound, or in a way that the screen may blank all the same
+// until the page turns its sound on (volume up, loop off).
+enum class Video {
+  Audible,
+  Muted,
+  Silent,    // volume 0
+  Looping,
+  InAFrame,  // with its sound, in a frame of the page
+};
+
+enum class Ending {
+  Pause,          // the page pauses it
+  PlaysToItsEnd,  // a clip of four seconds
+  ProgramEnds,    // the program's window goes, as at the program's end
+};
+
+// Who asks the desktop to keep the screen awake.
+enum class Asker { Engine, Program };
+
+struct AwakeCase {
+  const char* name;
+  std::vector<AwakeService> services;  // on the session bus, each a stand-in
+  Video video;
+  AwakeService keeper;  // the one that keeps the screen awake while the video plays with its sound
+  Asker asker;
+  Ending ending;
+};
+
+void PrintTo(const AwakeCase& awakeCase, std::ostream* out) { *out << awakeCase.name; }
+
+// In clips/: four seconds, and a minute that plays on for as long as a test needs it.
+constexpr char kShortClip[] = "h264-aac.mp4";
+constexpr char kLongClip[] = "vp9-opus-minute.webm";
+constexpr char kClipsPath[] = "/QuelvoPlayerFinal/media/";
+
+// Space starts the video, as a player's play button does: the engine lets a page start sound from
+// the user's action. The page notes "media playing" once the video has played a second, "media
+// ended" at its end.
+constexpr char kPlayer[] = R"(
+var video;
+const frame = inFrame ? document.body.appendChild(document.createElement('iframe')) : null;
+if (frame) frame.srcdoc = '<!DOCTYPE html><body></body>';
+function ready() { return !frame || (frame.contentDocument?.readyState === 'complete' && !!frame.contentDocument.body); }
+function turnSoundOn() { video.muted = false; video.volume = 1; video.loop = false; }
+
+addEventListener('keydown', event => {
+  if (event.key !== ' ') return;
+  const home = frame ? frame.contentDocument : document;
+  video = home.createElement('video');
+  Object.assign(video, settings);
+  home.body.prepend(video);
+  video.addEventListener('timeupdate', function played() {
+    if (video.currentTime < 1) return;
+    video.removeEventListener('timeupdate', played);
+    note('media playing');
+  });
+  video.addEventListener('ended', () => note('media ended'));
+  video.src = new URL(clip, location.href).href;
+  video.play().catch(error => note('media refused ' + error.name));
+}, {once: true});
+)";
+
+const char* SettingsOf(Video video) {
+  switch (video) {
+    case Video::Muted: return "{muted: true}";
+    case Video::Silent: return "{volume: 0}";
+    case Video::Looping: return "{loop: true}";
+    case Video::Audible:
+    case Video::InAFrame: break;
+  }
+  return "{}";
+}
+
+bool StartsAudible(Video video) { return video == Video::Audible || video == Video::InAFrame; }
+
+std::string ClipBytes(const char* clip) {
+  std::ifstream file(std::filesystem::path(QUELVO_MEDIA_CLIPS) / clip, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The calls that the keeper receives, first the inhibition, then its lifting.
+std::vector<testing::Matcher<const StandInAwakeService::Call&>> KeeperCalls(AwakeService keeper, Asker asker,
+                                                                             std::uint32_t window) {
+  const auto call = [](const char* method, const std::string& arguments) {
+    return testing::AllOf(Field(&StandInAwakeService::Call::method, method),
+                          Field(&StandInAwakeService::Call::arguments, MatchesRegex(arguments)));
+  };
+  const std::string reason = asker == Asker::Engine ? "com.apple.WebCore: HTMLMediaElement playback" : "Reproduciendo un vídeo";
+  const std::string program = g_get_prgname();
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", window);
+  switch (keeper) {
+    case AwakeService::ScreenSaver:
+      return {call("Inhibit", "\\('" + (asker == Asker::Engine ? std::string(".+") : program) + "', '" + reason + "'\\)"),
+              call("UnInhibit", R"(\(1,\))")};
+    case AwakeService::SessionManager:
+      return {call("Inhibit", "\\('" + program + "', " + std::to_string(window) + ", '" + reason + "', 8\\)"),
+              call("Uninhibit", R"(\(1,\))")};
+    case AwakeService::Portal:
+      // The engine in its sandbox has no window to name.
+      return {call("Inhibit", "\\('" + (asker == Asker::Program && window != 0 ? "x11:" + std::string(hex) : std::string()) +
+                                  "', 8, \\{'reason': <'" + reason + "'>\\}\\)"),
+              call("Close", "/org/freedesktop/portal/desktop/request/quelvo/1")};
+  }
+  return {};
+}
+
+class ScreenAwake : public testing::TestWithParam<AwakeCase> {};
+
+// Where the desktop portal listens, the engine keeps the screen awake from its sandbox while a video
+// plays with its sound, and the program adds nothing; elsewhere the program asks the GNOME session
+// manager, or else org.freedesktop.ScreenSaver, for the same, and lifts it as playback stops.
+TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
+  const AwakeCase& awakeCase = GetParam();
+#ifdef QUELVO_PAGES_WITHOUT_SANDBOX
+  ASSERT_FALSE(platform::UserNamespacesAllowed()) << "the pages would run in the engine's sandbox";
+#endif
+  std::vector<std::unique_ptr<StandInAwakeService>> services;
+  for (AwakeService service : awakeCase.services) services.push_back(std::make_unique<StandInAwakeService>(service));
+  StandInAwakeService* keeper = nullptr;
+  for (auto& service : services)
+    if (service->Service() == awakeCase.keeper) keeper = service.get();
+  ASSERT_NE(keeper, nullptr);
+
+  auto page = std::make_unique<RecordingPage>();
+  TMainForm& form = page->Form();
+  const bool shortVideo = awakeCase.ending == Ending::PlaysToItsEnd;
+  const std::string clipPath = std::string(kClipsPath) + (shortVideo ? kShortClip : kLongClip);
+  page->Program().Site().SetPage(
+      clipPath, {ClipBytes(shortVideo ? kShortClip : kLongClip), shortVideo ? "video/mp4" : "video/webm", {}, 200});
+  form.WVBrowser1.ExecuteScript("(() => { const clip = '" + clipPath + "', inFrame = " + (awakeCase.video == Video::InAFrame ? "true" : "false") +
+                                ", settings = " + SettingsOf(awakeCase.video) + ";" + kPlayer +
+                                "window.ready = ready; window.turnSoundOn = turnSoundOn; "
+                                "window.pauseVideo = () => video.pause(); })();");
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return page->Ask("ready()") == "true"; }));
+  const std::uint32_t window = X11WindowId(form.Form.Window());
+  EXPECT_EQ(window != 0, !synthesized_input::OnWayland());
+  form.WVWindowParent1.SetFocus();
+  const platform::KeyPress space[] = {{platform::VirtualKey::Space, true}, {platform::VirtualKey::Space, false}};
+  platform::SendKeyPresses(form.WVWindowParent1, space);
+
+  const auto noted = [&](const std::string& entry) {
+    return ProgramUnderTest::RunUntil([&] {
+      const auto seen = page->Seen();
+      return std::ranges::find(seen, entry) != seen.end() ||
+             std::ranges::any_of(seen, [](const std::string& e) { return e.starts_with("media refused"); });
+    }, std::chrono::seconds(60));
+  };
+  if (!StartsAudible(awakeCase.video)) {
+    // The video plays, silent or looping: the screen may blank. By the page's note the program has
+    // heard of the playback from the page, and its calls would have reached the services.
+    ASSERT_TRUE(noted("media playing")) << testing::PrintToString(page->Seen());
+    ASSERT_THAT(page->Seen(), testing::Contains("media playing"));
+    EXPECT_FALSE(platform::TestObservers::PagePlaysVideo(form.WVBrowser1));
+    for (auto& service : services) {
+      ASSERT_TRUE(service->CaughtUp());
+      EXPECT_THAT(service->Calls(), IsEmpty()) << AwakeServiceName(service->Service());
+    }
+    form.WVBrowser1.ExecuteScript("turnSoundOn();");
+  }
+
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return keeper->Held() == 1; }, std::chrono::seconds(60)))
+      << testing::PrintToString(page->Seen());
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return platform::TestObservers::PagePlaysVideo(form.WVBrowser1); }))
+      << "the program has heard of the playback";
+
+  switch (awakeCase.ending) {
+    case Ending::Pause:
+      form.WVBrowser1.ExecuteScript("pauseVideo();");
+      break;
+    case Ending::PlaysToItsEnd:
+      ASSERT_TRUE(noted("media ended")) << testing::PrintToString(page->Seen());
+      break;
+    case Ending::ProgramEnds:
+      page.reset();
+      break;
+  }
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
+    return keeper->Held() == 0 && (!page || !platform::TestObservers::PagePlaysVideo(page->Form().WVBrowser1));
+  }));
+  const auto expected = KeeperCalls(awakeCase.keeper, awakeCase.asker, window);
+  EXPECT_THAT(keeper->Calls(), testing::ElementsAreArray(expected));
+  // Nobody else was asked meanwhile.
+  for (auto& service : services) {
+    if (service.get() == keeper) continue;
+    ASSERT_TRUE(service->CaughtUp());
+    EXPECT_THAT(service->Calls(), IsEmpty()) << AwakeServiceName(service->Service());
+  }
+}
+
+constexpr AwakeService kScreenSaver = AwakeService::ScreenSaver;
+constexpr AwakeService kSessionManager = AwakeService::SessionManager;
+constexpr AwakeService kPortal = AwakeService::Portal;
+
+#ifndef QUELVO_PAGES_WITHOUT_SANDBOX
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ScreenAwake,
+    testing::Values(
+        // The engine's own way from its sandbox, the portal: the program asks nobody else. (The
+        // engine lifts its inhibition at the video's end, not when it is paused.)
+        AwakeCase{"PortalListensForTheEngine", {kPortal, kSessionManager, kScreenSaver}, Video::Audible, kPortal,
+                  Asker::Engine, Ending::PlaysToItsEnd},
+        AwakeCase{"SessionManagerWithoutPortal", {kSessionManager, kScreenSaver}, Video::Audible, kSessionManager,
+                  Asker::Program, Ending::Pause},
+        AwakeCase{"ScreenSaverAlone", {kScreenSaver}, Video::Audible, kScreenSaver, Asker::Program, Ending::Pause},
+        AwakeCase{"UntilItsEnd", {kSessionManager}, Video::Audible, kSessionManager, Asker::Program,
+                  Ending::PlaysToItsEnd},
+        // The program's end lifts what it holds.
+        AwakeCase{"UntilTheProgramEnds", {kSessionManager}, Video::Audible, kSessionManager, Asker::Program,
+                  Ending::ProgramEnds},
+        AwakeCase{"InAFrameOfThePage", {kSessionManager}, Video::InAFrame, kSessionManager, Asker::Program,
+                  Ending::Pause},
+        AwakeCase{"SilentUntilItsVolumeGoesUp", {kSessionManager}, Video::Silent, kSessionManager, Asker::Program,
+                  Ending::Pause},
+        AwakeCase{"LoopingUntilItStopsLooping", {kSessionManager}, Video::Looping, kSessionManager, Asker::Program,
+                  Ending::Pause},
+        AwakeCase{"LoopingUntilItStopsLoopingForTheEngine", {kPortal}, Video::Looping, kPortal, Asker::Engine,
+                  Ending::PlaysToItsEnd}),
+    [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
+#else
+INSTANTIATE_TEST_SUITE_P(
+    DesktopsWithoutSandbox, ScreenAwake,
+    testing::Values(
+        // The engine's own way outside its sandbox: the program asks nobody else.
+        AwakeCase{"ScreenSaverListensForTheEngine", {kScreenSaver, kSessionManager, kPortal}, Video::Audible,
+                  kScreenSaver, Asker::Engine, Ending::PlaysToItsEnd},
+        AwakeCase{"SessionManagerWithoutScreenSaver", {kSessionManager, kPortal}, Video::Audible, kSessionManager,
+                  Asker::Program, Ending::Pause},
+        AwakeCase{"PortalAlone", {kPortal}, Video::Audible, kPortal, Asker::Program, Ending::Pause}),
+    [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
+#endif
+
+}  // namespace

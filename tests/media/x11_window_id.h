@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/toolkit_types.h"
+
+// The X11 id of the window of `widget`; 0 on a desktop without X11 (Wayland), or before the
+// window exists.
+std::uint32_t X11WindowId(platform::NativeWidget* widget);
