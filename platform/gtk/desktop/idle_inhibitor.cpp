@@ -5,6 +5,7 @@
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,9 +41,19 @@ class NameWatch {
   NameWatch& operator=(const NameWatch&) = delete;
   ~NameWatch() { Stop(); }
 
-  // Watches `name`; `owned` learns whether it has an owner, then each change, and `changed` runs after.
-  template <typename Changed>
-  static NameWatch Start(GDBusConnection* bus, const char* name, std::optional<bool>& owned, Changed& changed);
+  // Watches `name`: `owned` learns whether it has an owner, soon after, and at each change.
+  static NameWatch Start(GDBusConnection* bus, const char* name, std::function<void(bool)> owned) {
+    NameWatch watch;
+    watch.id_ = g_bus_watch_name_on_connection(
+        bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        +[](GDBusConnection*, const gchar*, const gchar*, gpointer owned) {
+          (*static_cast<std::function<void(bool)>*>(owned))(true);
+        },
+        +[](GDBusConnection*, const gchar*, gpointer owned) { (*static_cast<std::function<void(bool)>*>(owned))(false); },
+        new std::function<void(bool)>(std::move(owned)),
+        +[](gpointer owned) { delete static_cast<std::function<void(bool)>*>(owned); });
+    return watch;
+  }
 
  private:
   void Stop() {
@@ -50,29 +61,6 @@ class NameWatch {
   }
   guint id_ = 0;
 };
-
-template <typename Changed>
-NameWatch NameWatch::Start(GDBusConnection* bus, const char* name, std::optional<bool>& owned, Changed& changed) {
-  struct Target {
-    std::optional<bool>* owned;
-    Changed* changed;
-  };
-  NameWatch watch;
-  watch.id_ = g_bus_watch_name_on_connection(
-      bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
-      +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-        auto* target = static_cast<Target*>(data);
-        *target->owned = true;
-        (*target->changed)();
-      },
-      +[](GDBusConnection*, const gchar*, gpointer data) {
-        auto* target = static_cast<Target*>(data);
-        *target->owned = false;
-        (*target->changed)();
-      },
-      new Target{&owned, &changed}, +[](gpointer data) { delete static_cast<Target*>(data); });
-  return watch;
-}
 
 }  // namespace
 
@@ -85,10 +73,6 @@ struct IdleInhibitor::Desktop : std::enable_shared_from_this<IdleInhibitor::Desk
   std::optional<bool> screenSaver;
   std::optional<bool> sessionManager;
   std::optional<bool> portal;
-  struct ListenersChanged {
-    Desktop* desktop;
-    void operator()() const { desktop->ListenersKnown(); }
-  } listenersChanged{this};
   NameWatch screenSaverWatch;
   NameWatch sessionManagerWatch;
   IdleInhibitionRequests requests;
@@ -133,8 +117,15 @@ struct IdleInhibitor::Desktop : std::enable_shared_from_this<IdleInhibitor::Desk
 };
 
 void IdleInhibitor::Desktop::Listen() {
-  screenSaverWatch = NameWatch::Start(bus.get(), kScreenSaverName, screenSaver, listenersChanged);
-  sessionManagerWatch = NameWatch::Start(bus.get(), kSessionManagerName, sessionManager, listenersChanged);
+  // The watches go with this record: their calls find it.
+  screenSaverWatch = NameWatch::Start(bus.get(), kScreenSaverName, [this](bool owned) {
+    screenSaver = owned;
+    ListenersKnown();
+  });
+  sessionManagerWatch = NameWatch::Start(bus.get(), kSessionManagerName, [this](bool owned) {
+    sessionManager = owned;
+    ListenersKnown();
+  });
   // The portal answers for its Inhibit interface where one of its back ends offers it; asking
   // starts the portal where the bus starts it on demand, as the engine's call would.
   CallKeeping(kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
