@@ -45,9 +45,12 @@ struct Publication {
 
 Publication PublicationOf(AwakeService service) {
   switch (service) {
-    case AwakeService::ScreenSaver: return {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", kScreenSaverInterface};
-    case AwakeService::SessionManager: return {"org.gnome.SessionManager", "/org/gnome/SessionManager", kSessionManagerInterface};
-    case AwakeService::Portal: return {"org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", kPortalInterface};
+    case AwakeService::ScreenSaver:
+      return {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", kScreenSaverInterface};
+    case AwakeService::SessionManager:
+      return {"org.gnome.SessionManager", "/org/gnome/SessionManager", kSessionManagerInterface};
+    case AwakeService::Portal:
+      return {"org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", kPortalInterface};
   }
   throw std::logic_error("no such service");
 }
@@ -68,16 +71,16 @@ struct StandInAwakeService::Connection {
   void Register(const char* path, StandInAwakeService* service, GError** error) {
     static const GDBusInterfaceVTable kMethods = {
         +[](GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar* method, GVariant* arguments,
-            GDBusMethodInvocation* invocation, gpointer self) {
-          static_cast<StandInAwakeService*>(self)->Received(invocation, path, method, arguments);
-        },
+            GDBusMethodInvocation* invocation,
+            gpointer self) { static_cast<StandInAwakeService*>(self)->Received(invocation, path, method, arguments); },
         +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**, gpointer) -> GVariant* {
           return g_variant_new_uint32(3);  // the portal's Inhibit version
         },
-        nullptr, {}};
+        nullptr,
+        {}};
     for (int i = 0; node->interfaces[i] != nullptr; ++i) {
-      const guint id = g_dbus_connection_register_object(bus.get(), path, node->interfaces[i], &kMethods, service,
-                                                         nullptr, error);
+      const guint id =
+          g_dbus_connection_register_object(bus.get(), path, node->interfaces[i], &kMethods, service, nullptr, error);
       if (id == 0) return;
       registrations.push_back(id);
     }
@@ -153,15 +156,16 @@ void StandInAwakeService::Received(GDBusMethodInvocation* invocation, const char
 bool StandInAwakeService::CaughtUp() const {
   std::unique_ptr<GDBusConnection, ObjectUnref> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   auto answered = std::make_shared<bool>(false);
-  g_dbus_connection_call(bus.get(), AwakeServiceName(service_), "/", "org.freedesktop.DBus.Peer", "Ping", nullptr,
-                         nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
-                         +[](GObject* source, GAsyncResult* result, gpointer data) {
-                           std::unique_ptr<std::shared_ptr<bool>> done(static_cast<std::shared_ptr<bool>*>(data));
-                           GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-                           if (reply != nullptr) g_variant_unref(reply);
-                           **done = true;
-                         },
-                         new std::shared_ptr<bool>(answered));
+  g_dbus_connection_call(
+      bus.get(), AwakeServiceName(service_), "/", "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr,
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<bool>> done(static_cast<std::shared_ptr<bool>*>(data));
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        if (reply != nullptr) g_variant_unref(reply);
+        **done = true;
+      },
+      new std::shared_ptr<bool>(answered));
   // Answered or failed, the answer came after the earlier calls.
   return ProgramUnderTest::RunUntil([&] { return *answered; });
 }

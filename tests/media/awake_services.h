@@ -38,7 +38,8 @@ class StandInAwakeService {
   // The inhibitions granted and not lifted.
   std::size_t Held() const { return held_.size(); }
   // Runs the event loop until every call that this process sent the service on the session bus
-  // before has arrived (the bus keeps one sender's messages to one receiver in order).
+  // before has arrived, and the service's answers to them have been handled (the bus keeps one
+  // sender's messages to one receiver in order, and the answers come back in order).
   bool CaughtUp() const;
 
  private:

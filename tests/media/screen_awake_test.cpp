@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,6 @@
 
 namespace {
 
-using testing::ElementsAre;
 using testing::Field;
 using testing::IsEmpty;
 using testing::MatchesRegex;
@@ -31,8 +32,7 @@ using testing::MatchesRegex;
 // until the page turns its sound on (volume up, loop off).
 enum class Video {
   Audible,
-  Muted,
-  Silent,    // volume 0
+  Silent,  // volume 0
   Looping,
   InAFrame,  // with its sound, in a frame of the page
 };
@@ -67,10 +67,16 @@ constexpr char kClipsPath[] = "/QuelvoPlayerFinal/media/";
 // ended" at its end.
 constexpr char kPlayer[] = R"(
 var video;
-const frame = inFrame ? document.body.appendChild(document.createElement('iframe')) : null;
-if (frame) frame.srcdoc = '<!DOCTYPE html><body></body>';
-function ready() { return !frame || (frame.contentDocument?.readyState === 'complete' && !!frame.contentDocument.body); }
-function turnSoundOn() { video.muted = false; video.volume = 1; video.loop = false; }
+// The frame is ready once its own document has loaded, not the empty one it starts with.
+let frameReady = !inFrame;
+const frame = inFrame ? document.createElement('iframe') : null;
+if (frame) {
+  frame.srcdoc = '<!DOCTYPE html><body></body>';
+  frame.addEventListener('load', () => { frameReady = frame.contentDocument.URL === 'about:srcdoc'; });
+  document.body.appendChild(frame);
+}
+function ready() { return frameReady; }
+function turnSoundOn() { video.volume = 1; video.loop = false; }
 
 addEventListener('keydown', event => {
   if (event.key !== ' ') return;
@@ -91,11 +97,13 @@ addEventListener('keydown', event => {
 
 const char* SettingsOf(Video video) {
   switch (video) {
-    case Video::Muted: return "{muted: true}";
-    case Video::Silent: return "{volume: 0}";
-    case Video::Looping: return "{loop: true}";
+    case Video::Silent:
+      return "{volume: 0}";
+    case Video::Looping:
+      return "{loop: true}";
     case Video::Audible:
-    case Video::InAFrame: break;
+    case Video::InAFrame:
+      break;
   }
   return "{}";
 }
@@ -109,25 +117,28 @@ std::string ClipBytes(const char* clip) {
 
 // The calls that the keeper receives, first the inhibition, then its lifting.
 std::vector<testing::Matcher<const StandInAwakeService::Call&>> KeeperCalls(AwakeService keeper, Asker asker,
-                                                                             std::uint32_t window) {
+                                                                            std::uint32_t window) {
   const auto call = [](const char* method, const std::string& arguments) {
     return testing::AllOf(Field(&StandInAwakeService::Call::method, method),
                           Field(&StandInAwakeService::Call::arguments, MatchesRegex(arguments)));
   };
-  const std::string reason = asker == Asker::Engine ? "com.apple.WebCore: HTMLMediaElement playback" : "Reproduciendo un vídeo";
+  const std::string reason =
+      asker == Asker::Engine ? "com.apple.WebCore: HTMLMediaElement playback" : "Reproduciendo un vídeo";
   const std::string program = g_get_prgname();
   char hex[16];
   std::snprintf(hex, sizeof hex, "%x", window);
   switch (keeper) {
     case AwakeService::ScreenSaver:
-      return {call("Inhibit", "\\('" + (asker == Asker::Engine ? std::string(".+") : program) + "', '" + reason + "'\\)"),
-              call("UnInhibit", R"(\(1,\))")};
+      return {
+          call("Inhibit", "\\('" + (asker == Asker::Engine ? std::string(".+") : program) + "', '" + reason + "'\\)"),
+          call("UnInhibit", R"(\(1,\))")};
     case AwakeService::SessionManager:
       return {call("Inhibit", "\\('" + program + "', " + std::to_string(window) + ", '" + reason + "', 8\\)"),
               call("Uninhibit", R"(\(1,\))")};
     case AwakeService::Portal:
       // The engine in its sandbox has no window to name.
-      return {call("Inhibit", "\\('" + (asker == Asker::Program && window != 0 ? "x11:" + std::string(hex) : std::string()) +
+      return {call("Inhibit", "\\('" +
+                                  (asker == Asker::Program && window != 0 ? "x11:" + std::string(hex) : std::string()) +
                                   "', 8, \\{'reason': <'" + reason + "'>\\}\\)"),
               call("Close", "/org/freedesktop/portal/desktop/request/quelvo/1")};
   }
@@ -157,7 +168,8 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
   const std::string clipPath = std::string(kClipsPath) + (shortVideo ? kShortClip : kLongClip);
   page->Program().Site().SetPage(
       clipPath, {ClipBytes(shortVideo ? kShortClip : kLongClip), shortVideo ? "video/mp4" : "video/webm", {}, 200});
-  form.WVBrowser1.ExecuteScript("(() => { const clip = '" + clipPath + "', inFrame = " + (awakeCase.video == Video::InAFrame ? "true" : "false") +
+  form.WVBrowser1.ExecuteScript("(() => { const clip = '" + clipPath +
+                                "', inFrame = " + (awakeCase.video == Video::InAFrame ? "true" : "false") +
                                 ", settings = " + SettingsOf(awakeCase.video) + ";" + kPlayer +
                                 "window.ready = ready; window.turnSoundOn = turnSoundOn; "
                                 "window.pauseVideo = () => video.pause(); })();");
@@ -169,11 +181,13 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
   platform::SendKeyPresses(form.WVWindowParent1, space);
 
   const auto noted = [&](const std::string& entry) {
-    return ProgramUnderTest::RunUntil([&] {
-      const auto seen = page->Seen();
-      return std::ranges::find(seen, entry) != seen.end() ||
-             std::ranges::any_of(seen, [](const std::string& e) { return e.starts_with("media refused"); });
-    }, std::chrono::seconds(60));
+    return ProgramUnderTest::RunUntil(
+        [&] {
+          const auto seen = page->Seen();
+          return std::ranges::find(seen, entry) != seen.end() ||
+                 std::ranges::any_of(seen, [](const std::string& e) { return e.starts_with("media refused"); });
+        },
+        std::chrono::seconds(60));
   };
   if (!StartsAudible(awakeCase.video)) {
     // The video plays, silent or looping: the screen may blank. By the page's note the program has
@@ -192,6 +206,8 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
       << testing::PrintToString(page->Seen());
   EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return platform::TestObservers::PagePlaysVideo(form.WVBrowser1); }))
       << "the program has heard of the playback";
+  // The keeper's answer has reached whoever asked: what follows meets a held inhibition.
+  ASSERT_TRUE(keeper->CaughtUp());
 
   switch (awakeCase.ending) {
     case Ending::Pause:
@@ -227,36 +243,68 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The engine's own way from its sandbox, the portal: the program asks nobody else. (The
         // engine lifts its inhibition at the video's end, not when it is paused.)
-        AwakeCase{"PortalListensForTheEngine", {kPortal, kSessionManager, kScreenSaver}, Video::Audible, kPortal,
-                  Asker::Engine, Ending::PlaysToItsEnd},
-        AwakeCase{"SessionManagerWithoutPortal", {kSessionManager, kScreenSaver}, Video::Audible, kSessionManager,
-                  Asker::Program, Ending::Pause},
-        AwakeCase{"ScreenSaverAlone", {kScreenSaver}, Video::Audible, kScreenSaver, Asker::Program, Ending::Pause},
-        AwakeCase{"UntilItsEnd", {kSessionManager}, Video::Audible, kSessionManager, Asker::Program,
+        AwakeCase{"PortalListensForTheEngine",
+                  {kPortal, kSessionManager, kScreenSaver},
+                  Video::Audible,
+                  kPortal,
+                  Asker::Engine,
                   Ending::PlaysToItsEnd},
+        AwakeCase{"SessionManagerWithoutPortal",
+                  {kSessionManager, kScreenSaver},
+                  Video::Audible,
+                  kSessionManager,
+                  Asker::Program,
+                  Ending::Pause},
+        AwakeCase{"ScreenSaverAlone", {kScreenSaver}, Video::Audible, kScreenSaver, Asker::Program, Ending::Pause},
+        AwakeCase{
+            "UntilItsEnd", {kSessionManager}, Video::Audible, kSessionManager, Asker::Program, Ending::PlaysToItsEnd},
         // The program's end lifts what it holds.
-        AwakeCase{"UntilTheProgramEnds", {kSessionManager}, Video::Audible, kSessionManager, Asker::Program,
+        AwakeCase{"UntilTheProgramEnds",
+                  {kSessionManager},
+                  Video::Audible,
+                  kSessionManager,
+                  Asker::Program,
                   Ending::ProgramEnds},
-        AwakeCase{"InAFrameOfThePage", {kSessionManager}, Video::InAFrame, kSessionManager, Asker::Program,
+        AwakeCase{
+            "InAFrameOfThePage", {kSessionManager}, Video::InAFrame, kSessionManager, Asker::Program, Ending::Pause},
+        AwakeCase{"SilentUntilItsVolumeGoesUp",
+                  {kSessionManager},
+                  Video::Silent,
+                  kSessionManager,
+                  Asker::Program,
                   Ending::Pause},
-        AwakeCase{"SilentUntilItsVolumeGoesUp", {kSessionManager}, Video::Silent, kSessionManager, Asker::Program,
+        AwakeCase{"LoopingUntilItStopsLooping",
+                  {kSessionManager},
+                  Video::Looping,
+                  kSessionManager,
+                  Asker::Program,
                   Ending::Pause},
-        AwakeCase{"LoopingUntilItStopsLooping", {kSessionManager}, Video::Looping, kSessionManager, Asker::Program,
-                  Ending::Pause},
-        AwakeCase{"LoopingUntilItStopsLoopingForTheEngine", {kPortal}, Video::Looping, kPortal, Asker::Engine,
+        AwakeCase{"LoopingUntilItStopsLoopingForTheEngine",
+                  {kPortal},
+                  Video::Looping,
+                  kPortal,
+                  Asker::Engine,
                   Ending::PlaysToItsEnd}),
     [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
 #else
-INSTANTIATE_TEST_SUITE_P(
-    DesktopsWithoutSandbox, ScreenAwake,
-    testing::Values(
-        // The engine's own way outside its sandbox: the program asks nobody else.
-        AwakeCase{"ScreenSaverListensForTheEngine", {kScreenSaver, kSessionManager, kPortal}, Video::Audible,
-                  kScreenSaver, Asker::Engine, Ending::PlaysToItsEnd},
-        AwakeCase{"SessionManagerWithoutScreenSaver", {kSessionManager, kPortal}, Video::Audible, kSessionManager,
-                  Asker::Program, Ending::Pause},
-        AwakeCase{"PortalAlone", {kPortal}, Video::Audible, kPortal, Asker::Program, Ending::Pause}),
-    [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DesktopsWithoutSandbox, ScreenAwake,
+                         testing::Values(
+                             // The engine's own way outside its sandbox: the program asks nobody else.
+                             AwakeCase{"ScreenSaverListensForTheEngine",
+                                       {kScreenSaver, kSessionManager, kPortal},
+                                       Video::Audible,
+                                       kScreenSaver,
+                                       Asker::Engine,
+                                       Ending::PlaysToItsEnd},
+                             AwakeCase{"SessionManagerWithoutScreenSaver",
+                                       {kSessionManager, kPortal},
+                                       Video::Audible,
+                                       kSessionManager,
+                                       Asker::Program,
+                                       Ending::Pause},
+                             AwakeCase{
+                                 "PortalAlone", {kPortal}, Video::Audible, kPortal, Asker::Program, Ending::Pause}),
+                         [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace

@@ -35,10 +35,18 @@ TEST_P(IdleInhibitionRequestsTest, AskAndLiftSoThatTheDesktopIsHeldExactlyWhileP
   std::vector<Step> steps;
   for (const Event& event : requestCase.events) {
     switch (event.kind) {
-      case Event::Plays: steps.push_back(requests.Want(true)); break;
-      case Event::Stops: steps.push_back(requests.Want(false)); break;
-      case Event::Granted: steps.push_back(requests.Answered(true)); break;
-      case Event::Refused: steps.push_back(requests.Answered(false)); break;
+      case Event::Plays:
+        steps.push_back(requests.Want(true));
+        break;
+      case Event::Stops:
+        steps.push_back(requests.Want(false));
+        break;
+      case Event::Granted:
+        steps.push_back(requests.Answered(true));
+        break;
+      case Event::Refused:
+        steps.push_back(requests.Answered(false));
+        break;
     }
   }
   EXPECT_EQ(steps, requestCase.steps);
@@ -57,13 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {Step::Ask, Step::Nothing, Step::Nothing, Step::Nothing},
                     true},
         // Reports of more frames that play change nothing while one inhibition is held or asked for.
-        RequestCase{"PlaysTwice", {kPlays, kPlays, kGranted, kPlays}, {Step::Ask, Step::Nothing, Step::Nothing, Step::Nothing}, true},
+        RequestCase{"PlaysTwice",
+                    {kPlays, kPlays, kGranted, kPlays},
+                    {Step::Ask, Step::Nothing, Step::Nothing, Step::Nothing},
+                    true},
         // A refusal is not asked again at once; the next playback asks anew.
         RequestCase{"RefusedThenPlaysAnew",
                     {kPlays, kRefused, kPlays, kStops, kPlays, kGranted},
                     {Step::Ask, Step::Nothing, Step::Nothing, Step::Nothing, Step::Ask, Step::Nothing},
                     true},
-        RequestCase{"RefusedAfterPlaybackStopped", {kPlays, kStops, kRefused}, {Step::Ask, Step::Nothing, Step::Nothing}, false},
+        RequestCase{"RefusedAfterPlaybackStopped",
+                    {kPlays, kStops, kRefused},
+                    {Step::Ask, Step::Nothing, Step::Nothing},
+                    false},
         RequestCase{"StopsWithoutHavingPlayed", {kStops}, {Step::Nothing}, false},
         // Each playback its own inhibition, the last one lifted before the next is asked for.
         RequestCase{"PlaysTwoTimes",
@@ -96,12 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
     Desktops, IdleInhibitionWayTest,
     testing::Values(
         // GNOME, KDE and most desktops of today: the engine's portal listens.
-        WayCase{"PortalForTheEngine", kSandboxed, {.screenSaver = true, .sessionManager = true, .portal = true}, Way::None},
-        WayCase{"SessionManagerWithoutPortal", kSandboxed, {.screenSaver = true, .sessionManager = true}, Way::SessionManager},
+        WayCase{
+            "PortalForTheEngine", kSandboxed, {.screenSaver = true, .sessionManager = true, .portal = true}, Way::None},
+        WayCase{"SessionManagerWithoutPortal",
+                kSandboxed,
+                {.screenSaver = true, .sessionManager = true},
+                Way::SessionManager},
         WayCase{"ScreenSaverWithoutPortal", kSandboxed, {.screenSaver = true}, Way::ScreenSaver},
         WayCase{"NobodyForTheSandboxedEngine", kSandboxed, {}, Way::None},
-        WayCase{"ScreenSaverForTheEngine", kUnsandboxed, {.screenSaver = true, .sessionManager = true, .portal = true}, Way::None},
-        WayCase{"SessionManagerWithoutScreenSaver", kUnsandboxed, {.sessionManager = true, .portal = true}, Way::SessionManager},
+        WayCase{"ScreenSaverForTheEngine",
+                kUnsandboxed,
+                {.screenSaver = true, .sessionManager = true, .portal = true},
+                Way::None},
+        WayCase{"SessionManagerWithoutScreenSaver",
+                kUnsandboxed,
+                {.sessionManager = true, .portal = true},
+                Way::SessionManager},
         WayCase{"PortalWithoutScreenSaver", kUnsandboxed, {.portal = true}, Way::Portal},
         WayCase{"NobodyForTheEngine", kUnsandboxed, {}, Way::None}),
     [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });

@@ -58,8 +58,7 @@ VideoKeepsScreenAwake::VideoKeepsScreenAwake(WebKitWebView* webView)
       kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
       kProgramsScriptWorld, nullptr, nullptr));
   webkit_user_content_manager_add_script(content_.get(), script.get());
-  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kMessages,
-                                                                       kProgramsScriptWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kMessages, kProgramsScriptWorld);
   g_signal_connect(content_.get(), "script-message-received::quelvoVideo",
                    G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
                      JSCValue* value = webkit_javascript_result_get_js_value(message);

@@ -49,7 +49,9 @@ class NameWatch {
         +[](GDBusConnection*, const gchar*, const gchar*, gpointer owned) {
           (*static_cast<std::function<void(bool)>*>(owned))(true);
         },
-        +[](GDBusConnection*, const gchar*, gpointer owned) { (*static_cast<std::function<void(bool)>*>(owned))(false); },
+        +[](GDBusConnection*, const gchar*, gpointer owned) {
+          (*static_cast<std::function<void(bool)>*>(owned))(false);
+        },
         new std::function<void(bool)>(std::move(owned)),
         +[](gpointer owned) { delete static_cast<std::function<void(bool)>*>(owned); });
     return watch;
@@ -102,13 +104,13 @@ struct IdleInhibitor::Desktop : std::enable_shared_from_this<IdleInhibitor::Desk
       std::shared_ptr<Desktop> desktop;
       Answer answer;
     };
-    g_dbus_connection_call(bus.get(), name, path, interface, method, arguments, replyType, G_DBUS_CALL_FLAGS_NONE, -1,
-                           nullptr,
-                           +[](GObject*, GAsyncResult* result, gpointer data) {
-                             std::unique_ptr<Call> call(static_cast<Call*>(data));
-                             call->answer(*call->desktop, result);
-                           },
-                           new Call{shared_from_this(), std::move(answer)});
+    g_dbus_connection_call(
+        bus.get(), name, path, interface, method, arguments, replyType, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+        +[](GObject*, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Call> call(static_cast<Call*>(data));
+          call->answer(*call->desktop, result);
+        },
+        new Call{shared_from_this(), std::move(answer)});
   }
   void Listen();
   void Ask();
@@ -202,14 +204,14 @@ void IdleInhibitor::Desktop::Lift() {
                         GVariant* arguments) {
     // Answered, though nothing is to be done with the answer: a call that expects none was seen
     // to get lost when the program went on to end at once.
-    g_dbus_connection_call(bus.get(), name, path, interface, method, arguments, nullptr,
-                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
-                           +[](GObject* source, GAsyncResult* result, gpointer) {
-                             GError* failure = nullptr;
-                             GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
-                             GErrorPtr error(failure);
-                           },
-                           nullptr);
+    g_dbus_connection_call(
+        bus.get(), name, path, interface, method, arguments, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer) {
+          GError* failure = nullptr;
+          GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
+          GErrorPtr error(failure);
+        },
+        nullptr);
   };
   switch (std::exchange(heldWay, IdleInhibitionWay::None)) {
     case IdleInhibitionWay::None:
