@@ -41,6 +41,7 @@ enum class Ending {
   Pause,          // the page pauses it
   PlaysToItsEnd,  // a clip of four seconds
   ProgramEnds,    // the program's window goes, as at the program's end
+  LeavesThePage,  // the page takes it out (the engine pauses it)
 };
 
 // Who asks the desktop to keep the screen awake.
@@ -172,7 +173,8 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
                                 "', inFrame = " + (awakeCase.video == Video::InAFrame ? "true" : "false") +
                                 ", settings = " + SettingsOf(awakeCase.video) + ";" + kPlayer +
                                 "window.ready = ready; window.turnSoundOn = turnSoundOn; "
-                                "window.pauseVideo = () => video.pause(); })();");
+                                "window.pauseVideo = () => video.pause(); "
+                                "window.removeVideo = () => video.remove(); })();");
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return page->Ask("ready()") == "true"; }));
   const std::uint32_t window = X11WindowId(form.Form.Window());
   EXPECT_EQ(window != 0, !synthesized_input::OnWayland());
@@ -219,6 +221,9 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
     case Ending::ProgramEnds:
       page.reset();
       break;
+    case Ending::LeavesThePage:
+      form.WVBrowser1.ExecuteScript("removeVideo();");
+      break;
   }
   EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
     return keeper->Held() == 0 && (!page || !platform::TestObservers::PagePlaysVideo(page->Form().WVBrowser1));
@@ -243,68 +248,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The engine's own way from its sandbox, the portal: the program asks nobody else. (The
         // engine lifts its inhibition at the video's end, not when it is paused.)
-        AwakeCase{"PortalListensForTheEngine",
-                  {kPortal, kSessionManager, kScreenSaver},
-                  Video::Audible,
-                  kPortal,
-                  Asker::Engine,
-                  Ending::PlaysToItsEnd},
-        AwakeCase{"SessionManagerWithoutPortal",
-                  {kSessionManager, kScreenSaver},
-                  Video::Audible,
-                  kSessionManager,
-                  Asker::Program,
-                  Ending::Pause},
-        AwakeCase{"ScreenSaverAlone", {kScreenSaver}, Video::Audible, kScreenSaver, Asker::Program, Ending::Pause},
-        AwakeCase{
-            "UntilItsEnd", {kSessionManager}, Video::Audible, kSessionManager, Asker::Program, Ending::PlaysToItsEnd},
+        AwakeCase{"PortalListensForTheEngine", {kPortal, kSessionManager, kScreenSaver}, Video::Audible,
+                  kPortal, Asker::Engine, Ending::PlaysToItsEnd},
+        AwakeCase{"SessionManagerWithoutPortal", {kSessionManager, kScreenSaver}, Video::Audible,
+                  kSessionManager, Asker::Program, Ending::Pause},
+        AwakeCase{"ScreenSaverAlone", {kScreenSaver}, Video::Audible,
+                  kScreenSaver, Asker::Program, Ending::Pause},
+        AwakeCase{"UntilItsEnd", {kSessionManager}, Video::Audible,
+                  kSessionManager, Asker::Program, Ending::PlaysToItsEnd},
         // The program's end lifts what it holds.
-        AwakeCase{"UntilTheProgramEnds",
-                  {kSessionManager},
-                  Video::Audible,
-                  kSessionManager,
-                  Asker::Program,
-                  Ending::ProgramEnds},
-        AwakeCase{
-            "InAFrameOfThePage", {kSessionManager}, Video::InAFrame, kSessionManager, Asker::Program, Ending::Pause},
-        AwakeCase{"SilentUntilItsVolumeGoesUp",
-                  {kSessionManager},
-                  Video::Silent,
-                  kSessionManager,
-                  Asker::Program,
-                  Ending::Pause},
-        AwakeCase{"LoopingUntilItStopsLooping",
-                  {kSessionManager},
-                  Video::Looping,
-                  kSessionManager,
-                  Asker::Program,
-                  Ending::Pause},
-        AwakeCase{"LoopingUntilItStopsLoopingForTheEngine",
-                  {kPortal},
-                  Video::Looping,
-                  kPortal,
-                  Asker::Engine,
-                  Ending::PlaysToItsEnd}),
+        AwakeCase{"UntilTheProgramEnds", {kSessionManager}, Video::Audible,
+                  kSessionManager, Asker::Program, Ending::ProgramEnds},
+        AwakeCase{"UntilItLeavesThePage", {kSessionManager}, Video::Audible,
+                  kSessionManager, Asker::Program, Ending::LeavesThePage},
+        AwakeCase{"InAFrameOfThePage", {kSessionManager}, Video::InAFrame,
+                  kSessionManager, Asker::Program, Ending::Pause},
+        AwakeCase{"SilentUntilItsVolumeGoesUp", {kSessionManager}, Video::Silent,
+                  kSessionManager, Asker::Program, Ending::Pause},
+        AwakeCase{"LoopingUntilItStopsLooping", {kSessionManager}, Video::Looping,
+                  kSessionManager, Asker::Program, Ending::Pause},
+        // The engine goes by the same rule.
+        AwakeCase{"LoopingUntilItStopsLoopingForTheEngine", {kPortal}, Video::Looping,
+                  kPortal, Asker::Engine, Ending::PlaysToItsEnd}),
     [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
 #else
-INSTANTIATE_TEST_SUITE_P(DesktopsWithoutSandbox, ScreenAwake,
-                         testing::Values(
-                             // The engine's own way outside its sandbox: the program asks nobody else.
-                             AwakeCase{"ScreenSaverListensForTheEngine",
-                                       {kScreenSaver, kSessionManager, kPortal},
-                                       Video::Audible,
-                                       kScreenSaver,
-                                       Asker::Engine,
-                                       Ending::PlaysToItsEnd},
-                             AwakeCase{"SessionManagerWithoutScreenSaver",
-                                       {kSessionManager, kPortal},
-                                       Video::Audible,
-                                       kSessionManager,
-                                       Asker::Program,
-                                       Ending::Pause},
-                             AwakeCase{
-                                 "PortalAlone", {kPortal}, Video::Audible, kPortal, Asker::Program, Ending::Pause}),
-                         [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DesktopsWithoutSandbox, ScreenAwake,
+    testing::Values(
+        // The engine's own way outside its sandbox: the program asks nobody else.
+        AwakeCase{"ScreenSaverListensForTheEngine", {kScreenSaver, kSessionManager, kPortal}, Video::Audible,
+                  kScreenSaver, Asker::Engine, Ending::PlaysToItsEnd},
+        AwakeCase{"SessionManagerWithoutScreenSaver", {kSessionManager, kPortal}, Video::Audible,
+                  kSessionManager, Asker::Program, Ending::Pause},
+        AwakeCase{"PortalAlone", {kPortal}, Video::Audible,
+                  kPortal, Asker::Program, Ending::Pause}),
+    [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace

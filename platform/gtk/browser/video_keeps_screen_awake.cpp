@@ -13,13 +13,17 @@ constexpr char kMessages[] = "quelvoVideo";
 
 // Each frame reports "<frame> playing" when one of its videos starts to play with its sound, and
 // "<frame> stopped" when the last one stops or the frame goes. The media events do not bubble but
-// pass the document on their way down; a change with no event of its own (the loop attribute
+// pass the document on their way down; once seen, a video is heard from itself too, so that its
+// pause on leaving the document counts. A change with no event of its own (the loop attribute
 // set) counts at the video's next time update.
 constexpr char kFrameScript[] = R"((() => {
   const frame = Math.random().toString(36).slice(2) + Math.random().toString(36).slice(2);
+  const types = ['play', 'playing', 'pause', 'ended', 'volumechange', 'emptied', 'waiting', 'loadedmetadata',
+                 'timeupdate'];
+  const watched = new WeakSet();
   const playing = new Set();
   let reported = false;
-  const plays = video => video.isConnected && !video.paused && !video.ended && !video.loop && video.volume > 0 &&
+  const plays = video => !video.paused && !video.ended && !video.loop && video.volume > 0 &&
                          video.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA &&
                          (!video.audioTracks || video.audioTracks.length > 0);
   const report = () => {
@@ -30,12 +34,14 @@ constexpr char kFrameScript[] = R"((() => {
   const changed = event => {
     const video = event.target;
     if (!(video instanceof HTMLVideoElement)) return;
+    if (!watched.has(video)) {
+      watched.add(video);
+      for (const type of types) video.addEventListener(type, changed);
+    }
     if (plays(video)) playing.add(video); else playing.delete(video);
     report();
   };
-  for (const type of ['play', 'playing', 'pause', 'ended', 'volumechange', 'emptied', 'waiting', 'loadedmetadata',
-                      'timeupdate'])
-    document.addEventListener(type, changed, true);
+  for (const type of types) document.addEventListener(type, changed, true);
   addEventListener('pagehide', () => { playing.clear(); report(); });
 })();)";
 
