@@ -37,6 +37,12 @@ struct GBytesUnref {
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
+// Takes a full reference: sink a floating value first (g_variant_ref_sink).
+struct GVariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
 // An event source attached to the default main context, removed when the owner goes away.
 class SourceId {
  public:

@@ -6,15 +6,9 @@
 #include <libnotify/notify.h>
 
 #include <cstring>
-#include <memory>
 
 namespace platform::gtk {
 namespace {
-
-struct GVariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
 GVariantPtr CallBus(GDBusConnection* bus, const char* method, GVariant* arguments, const GVariantType* replyType) {
   return GVariantPtr(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
