@@ -1,6 +1,7 @@
 #include "default_browser_recorder.h"
 #include "desktop_pointer.h"
 #include "recording_page.h"
+#include "synthesized_input.h"
 
 #include "app/application_title.h"
 #include "app/program_identity.h"
@@ -177,6 +178,11 @@ TEST(DesktopMediaControls, ShowThePagesPlayerAsTheProgramsAndReachThePage) {
         << method << ": " << testing::PrintToString(page.Seen());
   }
 
+  // A Wayland compositor tells no client that its window is minimised: there the call is all.
+  if (OnWayland()) {
+    EXPECT_TRUE(desktop.Call(player, kPlayerPath, "org.mpris.MediaPlayer2", "Raise"));
+    return;
+  }
   form.Form.Minimize();
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.WindowState() == platform::wsMinimized; }));
   EXPECT_TRUE(desktop.Call(player, kPlayerPath, "org.mpris.MediaPlayer2", "Raise"));
