@@ -179,7 +179,7 @@ TEST(DesktopMediaControls, ShowThePagesPlayerAsTheProgramsAndReachThePage) {
   }
 
   // A Wayland compositor tells no client that its window is minimised: there the call is all.
-  if (OnWayland()) {
+  if (synthesized_input::OnWayland()) {
     EXPECT_TRUE(desktop.Call(player, kPlayerPath, "org.mpris.MediaPlayer2", "Raise"));
     return;
   }
