@@ -137,7 +137,8 @@ std::string ClipBytes() {
 
 // While the page plays, the desktop's media controls see one player: the program's, named and
 // pictured after its desktop entry, with the page's media session metadata; its play-pause and
-// next reach the page's own handlers, and raising it brings the minimised window forward.
+// next reach the page's own handlers, raising it brings the minimised window forward, and it goes
+// with the page.
 TEST(DesktopMediaControls, ShowThePagesPlayerAsTheProgramsAndReachThePage) {
   const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
   ASSERT_NE(address, nullptr) << "the test desktop has a session bus";
@@ -181,14 +182,19 @@ TEST(DesktopMediaControls, ShowThePagesPlayerAsTheProgramsAndReachThePage) {
   // A Wayland compositor tells no client that its window is minimised: there the call is all.
   if (synthesized_input::OnWayland()) {
     EXPECT_TRUE(desktop.Call(player, kPlayerPath, "org.mpris.MediaPlayer2", "Raise"));
-    return;
+  } else {
+    form.Form.Minimize();
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.WindowState() == platform::wsMinimized; }));
+    EXPECT_TRUE(desktop.Call(player, kPlayerPath, "org.mpris.MediaPlayer2", "Raise"));
+    EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
+      return form.Form.WindowState() == platform::wsNormal && desktop::ActiveForTheWindowManager(form.Form);
+    })) << "the window stayed in the background";
   }
-  form.Form.Minimize();
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return form.Form.WindowState() == platform::wsMinimized; }));
-  EXPECT_TRUE(desktop.Call(player, kPlayerPath, "org.mpris.MediaPlayer2", "Raise"));
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
-    return form.Form.WindowState() == platform::wsNormal && desktop::ActiveForTheWindowManager(form.Form);
-  })) << "the window stayed in the background";
+
+  // The page goes with its video, and the player with it.
+  form.WVBrowser1.ExecuteScript("location.reload();");
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return desktop.Players().empty(); }))
+      << testing::PrintToString(desktop.Players());
 }
 
 // The pages' processes talk on a bus of the program's own; the programs the program opens — a
