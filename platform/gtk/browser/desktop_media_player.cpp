@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <string_view>
-#include <utility>
 
 namespace platform::gtk {
 namespace {
@@ -111,7 +110,7 @@ void PresentThePagesWindow() {
 
 DesktopMediaPlayer::DesktopMediaPlayer(PageMediaBus& bus)
     : bus_(bus), interfaces_(g_dbus_node_info_new_for_xml(kInterfaces, nullptr)) {
-  nameSubscription_ = g_dbus_connection_signal_subscribe(
+  enginePlayers_ = SignalSubscription(bus_.Connection(), g_dbus_connection_signal_subscribe(
       bus_.Connection(), "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
       kPlayerNamePrefix, G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE,
       +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data) {
@@ -121,21 +120,17 @@ DesktopMediaPlayer::DesktopMediaPlayer(PageMediaBus& bus)
         g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
         static_cast<DesktopMediaPlayer*>(data)->EnginePlayerChanged(name, newOwner);
       },
-      this, nullptr);
-  signalSubscription_ = g_dbus_connection_signal_subscribe(
+      this, nullptr));
+  engineSignals_ = SignalSubscription(bus_.Connection(), g_dbus_connection_signal_subscribe(
       bus_.Connection(), nullptr, nullptr, nullptr, kPlayerPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
       +[](GDBusConnection*, const char* sender, const char*, const char* interfaceName, const char* signalName,
           GVariant* parameters, gpointer data) {
         static_cast<DesktopMediaPlayer*>(data)->PassSignal(sender, interfaceName, signalName, parameters);
       },
-      this, nullptr);
+      this, nullptr));
 }
 
-DesktopMediaPlayer::~DesktopMediaPlayer() {
-  Withdraw();
-  g_dbus_connection_signal_unsubscribe(bus_.Connection(), signalSubscription_);
-  g_dbus_connection_signal_unsubscribe(bus_.Connection(), nameSubscription_);
-}
+DesktopMediaPlayer::~DesktopMediaPlayer() = default;
 
 // The engine keeps one player for the page that plays last; a new one replaces the one before.
 void DesktopMediaPlayer::EnginePlayerChanged(const char* name, const char* owner) {
@@ -152,7 +147,7 @@ void DesktopMediaPlayer::EnginePlayerChanged(const char* name, const char* owner
 
 void DesktopMediaPlayer::PassSignal(const char* sender, const char* interfaceName, const char* signalName,
                                     GVariant* parameters) {
-  if (rootRegistration_ == 0 || engineOwner_ != sender) return;
+  if (!root_ || engineOwner_ != sender) return;
   if (g_strcmp0(interfaceName, kPropertiesInterface) == 0) {
     // What the player says of the program itself is the program's.
     const char* changedInterface = nullptr;
@@ -164,25 +159,28 @@ void DesktopMediaPlayer::PassSignal(const char* sender, const char* interfaceNam
 }
 
 void DesktopMediaPlayer::Publish() {
-  if (rootRegistration_ != 0 || !interfaces_) return;
+  if (root_ || !interfaces_) return;
   static const GDBusInterfaceVTable vtable = {
       +[](GDBusConnection*, const char*, const char*, const char* interfaceName, const char* methodName,
           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
         static_cast<DesktopMediaPlayer*>(data)->HandleCall(interfaceName, methodName, parameters, invocation);
       },
       nullptr, nullptr, {}};
-  rootRegistration_ = g_dbus_connection_register_object(bus_.DesktopBus(), kPlayerPath, interfaces_->interfaces[0],
-                                                        &vtable, this, nullptr, nullptr);
-  playerRegistration_ = g_dbus_connection_register_object(bus_.DesktopBus(), kPlayerPath,
-                                                          interfaces_->interfaces[1], &vtable, this, nullptr, nullptr);
-  ownerId_ = g_bus_own_name_on_connection(bus_.DesktopBus(), DesktopPlayerName().c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
-                                          nullptr, nullptr, nullptr, nullptr);
+  const auto exported = [&](GDBusInterfaceInfo* interfaceInfo) {
+    return ExportedObject(bus_.DesktopBus(), g_dbus_connection_register_object(bus_.DesktopBus(), kPlayerPath,
+                                                                               interfaceInfo, &vtable, this, nullptr,
+                                                                               nullptr));
+  };
+  root_ = exported(interfaces_->interfaces[0]);
+  player_ = exported(interfaces_->interfaces[1]);
+  name_ = OwnedBusName(g_bus_own_name_on_connection(bus_.DesktopBus(), DesktopPlayerName().c_str(),
+                                                    G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr));
 }
 
 void DesktopMediaPlayer::Withdraw() {
-  if (ownerId_ != 0) g_bus_unown_name(std::exchange(ownerId_, 0));
-  if (playerRegistration_ != 0) g_dbus_connection_unregister_object(bus_.DesktopBus(), std::exchange(playerRegistration_, 0));
-  if (rootRegistration_ != 0) g_dbus_connection_unregister_object(bus_.DesktopBus(), std::exchange(rootRegistration_, 0));
+  name_.Reset();
+  player_.Reset();
+  root_.Reset();
 }
 
 void DesktopMediaPlayer::HandleCall(const char* interfaceName, const char* methodName, GVariant* parameters,
@@ -237,12 +235,11 @@ void DesktopMediaPlayer::PassCall(const char* interfaceName, const char* methodN
       +[](GObject* connection, GAsyncResult* result, gpointer data) {
         auto* pending = static_cast<GDBusMethodInvocation*>(data);
         GError* error = nullptr;
-        GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
-        if (answer != nullptr)
-          g_dbus_method_invocation_return_value(pending, answer);
+        GVariantPtr answer(g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error));
+        if (answer)
+          g_dbus_method_invocation_return_value(pending, answer.get());
         else
           g_dbus_method_invocation_take_error(pending, error);
-        if (answer != nullptr) g_variant_unref(answer);
       },
       invocation);
 }

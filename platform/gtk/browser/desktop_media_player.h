@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/gtk/browser/page_media_bus.h"
+#include "platform/gtk/desktop/bus_handles.h"
 
 #include <gio/gio.h>
 
-#include <memory>
 #include <string>
 
 namespace platform::gtk {
@@ -33,19 +33,17 @@ class DesktopMediaPlayer {
                 GDBusMethodInvocation* invocation);
 
   PageMediaBus& bus_;
-  struct NodeInfoUnref {
-    void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
-  };
-  std::unique_ptr<GDBusNodeInfo, NodeInfoUnref> interfaces_;
-  guint nameSubscription_ = 0;
-  guint signalSubscription_ = 0;
+  GDBusNodeInfoPtr interfaces_;
   // The engine's player: its name and its owner on the program's bus.
   std::string engineName_;
   std::string engineOwner_;
   // The program's player on the desktop's bus.
-  guint ownerId_ = 0;
-  guint rootRegistration_ = 0;
-  guint playerRegistration_ = 0;
+  ExportedObject root_;
+  ExportedObject player_;
+  OwnedBusName name_;
+  // Last, so gone first: no signal arrives once the rest has begun to go.
+  SignalSubscription enginePlayers_;
+  SignalSubscription engineSignals_;
 };
 
 }  // namespace platform::gtk

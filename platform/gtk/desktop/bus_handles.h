@@ -39,15 +39,17 @@ class BusNameId {
 using OwnedBusName = BusNameId<g_bus_unown_name>;
 using WatchedBusName = BusNameId<g_bus_unwatch_name>;
 
-// An object exported on a connection, withdrawn from it when this goes.
-class ExportedObject {
+// Something a connection holds for the program by an id (an exported object, a subscription to
+// signals), given back when its owner goes.
+template <void (*Release)(GDBusConnection*, guint)>
+class ConnectionId {
  public:
-  ExportedObject() = default;
-  ExportedObject(GDBusConnection* connection, guint id)
+  ConnectionId() = default;
+  ConnectionId(GDBusConnection* connection, guint id)
       : connection_(connection != nullptr ? G_DBUS_CONNECTION(g_object_ref(connection)) : nullptr), id_(id) {}
-  ExportedObject(ExportedObject&& other) noexcept
+  ConnectionId(ConnectionId&& other) noexcept
       : connection_(std::exchange(other.connection_, nullptr)), id_(std::exchange(other.id_, 0)) {}
-  ExportedObject& operator=(ExportedObject&& other) noexcept {
+  ConnectionId& operator=(ConnectionId&& other) noexcept {
     if (this != &other) {
       Reset();
       connection_ = std::exchange(other.connection_, nullptr);
@@ -55,14 +57,14 @@ class ExportedObject {
     }
     return *this;
   }
-  ExportedObject(const ExportedObject&) = delete;
-  ExportedObject& operator=(const ExportedObject&) = delete;
-  ~ExportedObject() { Reset(); }
+  ConnectionId(const ConnectionId&) = delete;
+  ConnectionId& operator=(const ConnectionId&) = delete;
+  ~ConnectionId() { Reset(); }
 
   guint Id() const { return id_; }
   explicit operator bool() const { return id_ != 0; }
   void Reset() {
-    if (id_ != 0) g_dbus_connection_unregister_object(connection_, std::exchange(id_, 0));
+    if (id_ != 0) Release(connection_, std::exchange(id_, 0));
     if (connection_ != nullptr) g_object_unref(std::exchange(connection_, nullptr));
   }
 
@@ -70,6 +72,14 @@ class ExportedObject {
   GDBusConnection* connection_ = nullptr;
   guint id_ = 0;
 };
+
+inline void UnregisterObject(GDBusConnection* connection, guint id) {
+  g_dbus_connection_unregister_object(connection, id);
+}
+// An object exported on a connection, withdrawn from it when this goes.
+using ExportedObject = ConnectionId<UnregisterObject>;
+// A subscription to signals on a connection, cancelled when this goes.
+using SignalSubscription = ConnectionId<g_dbus_connection_signal_unsubscribe>;
 
 struct GDBusNodeInfoUnref {
   void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
