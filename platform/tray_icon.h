@@ -16,7 +16,8 @@ enum class BalloonDelivery {
   NoticeWindow,         // no notification server answered: a notice window of our own showed it
 };
 
-// The program's icon in the desktop's notification area, where the desktop has one, and the
+// The program's icon in the desktop's notification area, where the desktop has one (an XEmbed
+// tray, or else a StatusNotifierWatcher that shows the icon as a StatusNotifierItem), and the
 // balloon notices shown from it. Clicking the icon does nothing. The icon goes away with this
 // object; a balloon already handed to the notification server stays for its time-out, while a
 // notice window of our own goes with the object.
@@ -38,7 +39,8 @@ class TrayIcon {
   bool Visible() const;
   void SetVisible(bool visible);
 
-  // Whether a notification area holds the icon now.
+  // Whether the desktop shows the icon now: an XEmbed tray holds it, or the desktop's
+  // StatusNotifierWatcher took it.
   bool Embedded() const;
 
   // The next balloon. CR LF in the texts shows as a line break.

@@ -37,6 +37,7 @@ struct GBytesUnref {
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
+// Takes a full reference: sink a floating value first (g_variant_ref_sink).
 struct GVariantUnref {
   void operator()(GVariant* value) const { g_variant_unref(value); }
 };

@@ -86,13 +86,18 @@ std::string PlayersProfileFolder() {
   return ProfileFolderFor(folder, platform::IsUsersOwnWritableFolder(folder), platform::UserCacheFolder());
 }
 
-// The second start of the program, run in the background; its end is seen from the event loop.
+// The second start of the program, run in the background on the desktop's session bus (as the
+// desktop starts it, not as a child of the program, whose children get the program's own); its
+// end is seen from the event loop.
 class SecondStart {
  public:
-  SecondStart() {
+  explicit SecondStart(const std::string& desktopBus) {
     gchar* argv[] = {const_cast<gchar*>(QUELVO_PLAYER), nullptr};
+    gchar** environment = g_environ_setenv(g_get_environ(), "DBUS_SESSION_BUS_ADDRESS", desktopBus.c_str(), TRUE);
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, &error)) {
+    const bool started = g_spawn_async(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, &error);
+    g_strfreev(environment);
+    if (!started) {
       ADD_FAILURE() << "the second start did not start: " << error->message;
       g_error_free(error);
       return;
@@ -126,6 +131,7 @@ class SecondStart {
 // waits with the program's other handlers, and the window comes forward only after the pause,
 // never before FormShow has finished.
 TEST(StartUpPause, ASecondStartDuringItBringsTheWindowForwardOnlyAfterIt) {
+  const std::string desktopBus = g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr ? g_getenv("DBUS_SESSION_BUS_ADDRESS") : "";
   ProgramUnderTest program;
   program.SetOnline(true);
   program.StartLoader();
@@ -144,10 +150,11 @@ TEST(StartUpPause, ASecondStartDuringItBringsTheWindowForwardOnlyAfterIt) {
 
   struct During {
     GtkWidget* window;
+    std::string desktopBus;
     std::unique_ptr<SecondStart> start;
     bool handedOver = false;
     bool shownAtTheHandOver = false;
-  } during{window, nullptr};
+  } during{window, desktopBus, nullptr};
   const gulong watching = g_signal_connect_swapped(registration, "activate", G_CALLBACK(+[](During* during) {
                                                      during->handedOver = true;
                                                      during->shownAtTheHandOver = gtk_widget_get_visible(during->window);
@@ -159,7 +166,7 @@ TEST(StartUpPause, ASecondStartDuringItBringsTheWindowForwardOnlyAfterIt) {
     // its hand-over has arrived and it has ended.
     g_idle_add(+[](gpointer data) -> gboolean {
       auto& during = *static_cast<During*>(data);
-      during.start = std::make_unique<SecondStart>();
+      during.start = std::make_unique<SecondStart>(during.desktopBus);
       ProgramUnderTest::RunUntil([&] { return during.handedOver && during.start->Ended(); });
       return G_SOURCE_REMOVE;
     }, &during);

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -19,6 +21,28 @@ namespace {
 struct FileClose {
   void operator()(FILE* file) const { fclose(file); }
 };
+
+// The environment of the test's helpers. The program, once its browsers' environment is made,
+// points its children at a message bus of its own; the helpers stand for the desktop's programs
+// (an accessibility client, a second start) and get the desktop's session bus back.
+std::vector<std::string> DesktopEnvironment() {
+  constexpr std::string_view kSessionBus = "DBUS_SESSION_BUS_ADDRESS=";
+  constexpr std::string_view kDesktopBus = "QUELVO_DESKTOP_BUS_ADDRESS=";
+  std::vector<std::string> variables;
+  std::optional<std::string> desktopBus;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text(*variable);
+    if (text.starts_with(kDesktopBus))
+      desktopBus = std::string(kSessionBus) + std::string(text.substr(kDesktopBus.size()));
+    else
+      variables.emplace_back(text);
+  }
+  if (desktopBus) {
+    std::erase_if(variables, [&](const std::string& variable) { return variable.starts_with(kSessionBus); });
+    variables.push_back(*desktopBus);
+  }
+  return variables;
+}
 
 // Runs `command` through the shell in a process group of its own, telling `started` the group's
 // id, and hands each line it prints to `onLine`.
@@ -34,8 +58,13 @@ bool RunInGroupAndReadLines(const std::string& command, const std::function<void
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  std::vector<std::string> variables = DesktopEnvironment();
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char**>(argv), environ);
+  const int failed =
+      posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char**>(argv), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(ends[1]);

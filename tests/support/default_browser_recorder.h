@@ -8,7 +8,7 @@
 
 // Makes a recorder the desktop's default web browser for this process: a desktop entry of our
 // own, registered for http and https in private XDG folders, whose program notes every address
-// it is started with. Create it before anything asks the desktop for its default applications.
+// it is started with, and the session bus it was given. Create it before anything asks the desktop for its default applications.
 class DefaultBrowserRecorder {
  public:
   DefaultBrowserRecorder();
@@ -17,8 +17,11 @@ class DefaultBrowserRecorder {
 
   // The addresses opened so far, in order.
   std::vector<std::string> OpenedAddresses() const;
+  // The session bus address of each start, in order.
+  std::vector<std::string> SessionBuses() const;
 
  private:
   TemporaryFolder folder_;
   std::filesystem::path log_;
+  std::filesystem::path buses_;
 };

@@ -1,6 +1,8 @@
 #include "notification_server.h"
 #include "program_under_test.h"
+#include "stand_in_status_notifier_watcher.h"
 #include "system_tray.h"
+#include "toplevel_windows.h"
 
 #include "app/program_identity.h"
 #include "platform/event_loop.h"
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -43,6 +46,36 @@ TEST(MainFormTrayIcon, ShowsTheProgramInTheTrayWithItsBalloonDefaults) {
   EXPECT_EQ(received->body, "Quelvo Player");
   EXPECT_EQ(received->timeoutMicroseconds, 10'000'000);
   EXPECT_EQ(std::filesystem::path(received->iconPath).stem().string(), "dialog-information");
+}
+
+// Where no XEmbed tray runs, the desktop's StatusNotifierWatcher takes the icon, with the
+// program's name and picture; clicking it does nothing, and it goes with the program.
+TEST(MainFormTrayIcon, ShowsAsStatusNotifierItemWithoutATrayAndGoesWithTheProgram) {
+  StandInStatusNotifierWatcher watcher;
+  std::string item;
+  {
+    ProgramUnderTest program;
+    program.StartLoader();
+    TMainForm& form = program.CreateMainForm();
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return !watcher.Items().empty() && form.TrayIcon.Embedded(); }))
+        << "no item registered";
+    item = watcher.Items().front();
+    const StatusNotifierItemProperties read = watcher.Read(item);
+    EXPECT_EQ(read.title, "Quelvo Player");
+    EXPECT_EQ(read.toolTipTitle, "Quelvo Player");
+    ASSERT_FALSE(read.pixmaps.empty());
+    EXPECT_EQ(read.pixmaps.front().bytes, static_cast<std::size_t>(read.pixmaps.front().width) * read.pixmaps.front().height * 4);
+
+    const std::size_t windows = ToplevelWindows().size();
+    const platform::TWindowState state = form.Form.WindowState();
+    EXPECT_EQ(watcher.Call(item, "Activate", g_variant_new("(ii)", 0, 0)), "");
+    ProgramUnderTest::RunQuietly(300ms);
+    EXPECT_EQ(ToplevelWindows().size(), windows) << "the click opened a window";
+    EXPECT_EQ(form.Form.WindowState(), state);
+    EXPECT_TRUE(watcher.OnTheBus(item));
+    EXPECT_EQ(watcher.Items().size(), 1u);
+  }
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return !watcher.OnTheBus(item); })) << "the item outlived the program";
 }
 
 }  // namespace

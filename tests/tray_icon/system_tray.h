@@ -2,8 +2,8 @@
 
 #include <sys/types.h>
 
-// A real notification area (trayer, a freedesktop system tray) on the test's display, for as
-// long as this object lives.
+// A real notification area (trayer, a freedesktop system tray) on the test's X display, for as
+// long as this object lives: it manages the display's notification area once constructed.
 class SystemTray {
  public:
   SystemTray();

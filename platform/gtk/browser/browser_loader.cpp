@@ -66,6 +66,9 @@ bool BrowserLoader::MakeUserDataFolder() {
 
 std::unique_ptr<BrowserLoader::Environment> BrowserLoader::CreateEnvironment() {
   auto environment = std::make_unique<Environment>();
+  environment->pageMediaBus = gtk::PageMediaBus::Start();
+  if (environment->pageMediaBus)
+    environment->desktopMediaPlayer = std::make_unique<gtk::DesktopMediaPlayer>(*environment->pageMediaBus);
   environment->dataManager = gtk::AdoptObject(webkit_website_data_manager_new(
       "base-data-directory", userDataFolder_.c_str(), "base-cache-directory", userDataFolder_.c_str(), nullptr));
   {

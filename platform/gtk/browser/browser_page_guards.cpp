@@ -4,6 +4,7 @@
 #include "platform/browser.h"
 
 #include "platform/gtk/browser/browser_view.h"
+#include "platform/gtk/desktop/desktop_bus.h"
 
 #include <chrono>
 
@@ -18,6 +19,7 @@ bool IsWebAddress(const char* uri) {
 void OpenInDefaultBrowser(WebKitWebView* webView, const char* uri) {
   gtk::GObjectPtr<GdkAppLaunchContext> context(
       gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(webView))));
+  gtk::GiveTheDesktopBus(G_APP_LAUNCH_CONTEXT(context.get()));
   // Best effort, like a click on a link that leads nowhere.
   g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context.get()), nullptr);
 }

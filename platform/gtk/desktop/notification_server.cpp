@@ -6,7 +6,6 @@
 #include <libnotify/notify.h>
 
 #include <cstring>
-#include <memory>
 
 namespace platform::gtk {
 namespace {

@@ -1,0 +1,247 @@
+#include "platform/gtk/browser/desktop_media_player.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cctype>
+#include <string_view>
+
+namespace platform::gtk {
+namespace {
+
+constexpr char kPlayerPath[] = "/org/mpris/MediaPlayer2";
+constexpr char kRootInterface[] = "org.mpris.MediaPlayer2";
+constexpr char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
+constexpr char kPropertiesInterface[] = "org.freedesktop.DBus.Properties";
+constexpr char kPlayerNamePrefix[] = "org.mpris.MediaPlayer2";
+
+// The player's interfaces as the desktop reads them. The player's own part is the engine's, so
+// its properties and methods are only declared here; the desktop's calls of them pass through.
+constexpr char kInterfaces[] = R"(<node>
+  <interface name="org.mpris.MediaPlayer2">
+    <method name="Raise"/>
+    <method name="Quit"/>
+    <property name="CanQuit" type="b" access="read"/>
+    <property name="CanRaise" type="b" access="read"/>
+    <property name="HasTrackList" type="b" access="read"/>
+    <property name="Identity" type="s" access="read"/>
+    <property name="DesktopEntry" type="s" access="read"/>
+    <property name="SupportedUriSchemes" type="as" access="read"/>
+    <property name="SupportedMimeTypes" type="as" access="read"/>
+  </interface>
+  <interface name="org.mpris.MediaPlayer2.Player">
+    <method name="Next"/>
+    <method name="Previous"/>
+    <method name="Pause"/>
+    <method name="PlayPause"/>
+    <method name="Stop"/>
+    <method name="Play"/>
+    <method name="Seek"><arg direction="in" type="x" name="Offset"/></method>
+    <method name="SetPosition"><arg direction="in" type="o" name="TrackId"/><arg direction="in" type="x" name="Position"/></method>
+    <method name="OpenUri"><arg direction="in" type="s" name="Uri"/></method>
+    <signal name="Seeked"><arg name="Position" type="x"/></signal>
+    <property name="PlaybackStatus" type="s" access="read"/>
+    <property name="Rate" type="d" access="readwrite"/>
+    <property name="Metadata" type="a{sv}" access="read"/>
+    <property name="Volume" type="d" access="readwrite"/>
+    <property name="Position" type="x" access="read"/>
+    <property name="MinimumRate" type="d" access="read"/>
+    <property name="MaximumRate" type="d" access="read"/>
+    <property name="CanGoNext" type="b" access="read"/>
+    <property name="CanGoPrevious" type="b" access="read"/>
+    <property name="CanPlay" type="b" access="read"/>
+    <property name="CanPause" type="b" access="read"/>
+    <property name="CanSeek" type="b" access="read"/>
+    <property name="CanControl" type="b" access="read"/>
+  </interface>
+</node>)";
+
+// The program's name on the desktop's bus: one player for each running program.
+std::string DesktopPlayerName() {
+  std::string name = std::string(kPlayerNamePrefix) + ".";
+  for (const char c : std::string_view(g_get_prgname() != nullptr ? g_get_prgname() : "quelvo-player"))
+    name += std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' ? c : '_';
+  return name + ".instance" + std::to_string(getpid());
+}
+
+GVariant* RootProperty(std::string_view property) {
+  if (property == "CanRaise") return g_variant_new_boolean(TRUE);
+  if (property == "CanQuit" || property == "HasTrackList") return g_variant_new_boolean(FALSE);
+  if (property == "Identity") return g_variant_new_string(g_get_application_name() != nullptr ? g_get_application_name() : "");
+  if (property == "DesktopEntry") return g_variant_new_string(g_get_prgname() != nullptr ? g_get_prgname() : "");
+  if (property == "SupportedUriSchemes" || property == "SupportedMimeTypes") return g_variant_new_strv(nullptr, 0);
+  return nullptr;
+}
+
+GVariant* RootProperties() {
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
+  for (const char* name :
+       {"CanQuit", "CanRaise", "HasTrackList", "Identity", "DesktopEntry", "SupportedUriSchemes", "SupportedMimeTypes"})
+    g_variant_builder_add(&properties, "{sv}", name, RootProperty(name));
+  return g_variant_new("(a{sv})", &properties);
+}
+
+bool HoldsAShownPage(GtkWidget* widget) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) return gtk_widget_get_mapped(widget);
+  if (!GTK_IS_CONTAINER(widget)) return false;
+  bool found = false;
+  gtk_container_forall(
+      GTK_CONTAINER(widget), +[](GtkWidget* child, gpointer data) { *static_cast<bool*>(data) |= HoldsAShownPage(child); },
+      &found);
+  return found;
+}
+
+// The window whose page plays: the program's window that shows a page.
+void PresentThePagesWindow() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    if (gtk_widget_get_visible(GTK_WIDGET(window)) && HoldsAShownPage(GTK_WIDGET(window))) {
+      gtk_window_present(window);
+      break;
+    }
+  }
+  g_list_free(windows);
+}
+
+}  // namespace
+
+DesktopMediaPlayer::DesktopMediaPlayer(PageMediaBus& bus)
+    : bus_(bus), interfaces_(g_dbus_node_info_new_for_xml(kInterfaces, nullptr)) {
+  enginePlayers_ = SignalSubscription(bus_.Connection(), g_dbus_connection_signal_subscribe(
+      bus_.Connection(), "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+      kPlayerNamePrefix, G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE,
+      +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data) {
+        const char* name = nullptr;
+        const char* oldOwner = nullptr;
+        const char* newOwner = nullptr;
+        g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
+        static_cast<DesktopMediaPlayer*>(data)->EnginePlayerChanged(name, newOwner);
+      },
+      this, nullptr));
+  engineSignals_ = SignalSubscription(bus_.Connection(), g_dbus_connection_signal_subscribe(
+      bus_.Connection(), nullptr, nullptr, nullptr, kPlayerPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      +[](GDBusConnection*, const char* sender, const char*, const char* interfaceName, const char* signalName,
+          GVariant* parameters, gpointer data) {
+        static_cast<DesktopMediaPlayer*>(data)->PassSignal(sender, interfaceName, signalName, parameters);
+      },
+      this, nullptr));
+}
+
+DesktopMediaPlayer::~DesktopMediaPlayer() = default;
+
+// The engine keeps one player for the page that plays last; a new one replaces the one before.
+void DesktopMediaPlayer::EnginePlayerChanged(const char* name, const char* owner) {
+  if (*owner != '\0') {
+    engineName_ = name;
+    engineOwner_ = owner;
+    Publish();
+  } else if (engineName_ == name) {
+    engineName_.clear();
+    engineOwner_.clear();
+    Withdraw();
+  }
+}
+
+void DesktopMediaPlayer::PassSignal(const char* sender, const char* interfaceName, const char* signalName,
+                                    GVariant* parameters) {
+  if (!root_ || engineOwner_ != sender) return;
+  if (g_strcmp0(interfaceName, kPropertiesInterface) == 0) {
+    // What the player says of the program itself is the program's.
+    const char* changedInterface = nullptr;
+    g_variant_get_child(parameters, 0, "&s", &changedInterface);
+    if (g_strcmp0(changedInterface, kPlayerInterface) != 0) return;
+  }
+  g_dbus_connection_emit_signal(bus_.DesktopBus(), nullptr, kPlayerPath, interfaceName, signalName, parameters,
+                                nullptr);
+}
+
+void DesktopMediaPlayer::Publish() {
+  if (root_ || !interfaces_) return;
+  static const GDBusInterfaceVTable vtable = {
+      +[](GDBusConnection*, const char*, const char*, const char* interfaceName, const char* methodName,
+          GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+        static_cast<DesktopMediaPlayer*>(data)->HandleCall(interfaceName, methodName, parameters, invocation);
+      },
+      nullptr, nullptr, {}};
+  const auto exported = [&](GDBusInterfaceInfo* interfaceInfo) {
+    return ExportedObject(bus_.DesktopBus(), g_dbus_connection_register_object(bus_.DesktopBus(), kPlayerPath,
+                                                                               interfaceInfo, &vtable, this, nullptr,
+                                                                               nullptr));
+  };
+  root_ = exported(interfaces_->interfaces[0]);
+  player_ = exported(interfaces_->interfaces[1]);
+  name_ = OwnedBusName(g_bus_own_name_on_connection(bus_.DesktopBus(), DesktopPlayerName().c_str(),
+                                                    G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr));
+}
+
+void DesktopMediaPlayer::Withdraw() {
+  name_.Reset();
+  player_.Reset();
+  root_.Reset();
+}
+
+void DesktopMediaPlayer::HandleCall(const char* interfaceName, const char* methodName, GVariant* parameters,
+                                    GDBusMethodInvocation* invocation) {
+  const std::string_view method(methodName);
+  if (g_strcmp0(interfaceName, kRootInterface) == 0) {
+    if (method == "Raise") {
+      PresentThePagesWindow();
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+    } else {
+      g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_NOT_SUPPORTED,
+                                            "The program ends from its own window.");
+    }
+    return;
+  }
+  if (g_strcmp0(interfaceName, kPropertiesInterface) == 0) {
+    const char* propertiesOf = nullptr;
+    g_variant_get_child(parameters, 0, "&s", &propertiesOf);
+    if (g_strcmp0(propertiesOf, kRootInterface) == 0) {
+      if (method == "GetAll") {
+        g_dbus_method_invocation_return_value(invocation, RootProperties());
+      } else if (method == "Get") {
+        const char* property = nullptr;
+        g_variant_get_child(parameters, 1, "&s", &property);
+        if (GVariant* value = RootProperty(property))
+          g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+        else
+          g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY,
+                                                "No such property: %s", property);
+      } else {
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_PROPERTY_READ_ONLY,
+                                              "The player's own properties are read-only.");
+      }
+      return;
+    }
+  }
+  PassCall(interfaceName, methodName, parameters, invocation);
+}
+
+// The engine's answer goes back as the answer to the desktop's call; the call holds the
+// invocation, so an answer that comes after the player went is still delivered.
+void DesktopMediaPlayer::PassCall(const char* interfaceName, const char* methodName, GVariant* parameters,
+                                  GDBusMethodInvocation* invocation) {
+  if (engineName_.empty()) {
+    g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN,
+                                          "The page plays nothing now.");
+    return;
+  }
+  g_dbus_connection_call(
+      bus_.Connection(), engineName_.c_str(), kPlayerPath, interfaceName, methodName, parameters, nullptr,
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+      +[](GObject* connection, GAsyncResult* result, gpointer data) {
+        auto* pending = static_cast<GDBusMethodInvocation*>(data);
+        GError* error = nullptr;
+        GVariantPtr answer(g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error));
+        if (answer)
+          g_dbus_method_invocation_return_value(pending, answer.get());
+        else
+          g_dbus_method_invocation_take_error(pending, error);
+      },
+      invocation);
+}
+
+}  // namespace platform::gtk

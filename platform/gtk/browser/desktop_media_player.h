@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/gtk/browser/page_media_bus.h"
+#include "platform/gtk/desktop/bus_handles.h"
+
+#include <gio/gio.h>
+
+#include <string>
+
+namespace platform::gtk {
+
+// The page's media player, as the desktop's media controls and media keys see it: a player of
+// the program's (its desktop entry, so the desktop shows the program's name and icon; raising it
+// brings the program's window forward) on the desktop's session bus while the engine has a player
+// for a page on the program's own bus. Everything else — the page's media session metadata, its
+// playback state, play, pause, next, previous, seek — is the engine's player's, passed through
+// both ways.
+class DesktopMediaPlayer {
+ public:
+  explicit DesktopMediaPlayer(PageMediaBus& bus);
+  ~DesktopMediaPlayer();
+  DesktopMediaPlayer(const DesktopMediaPlayer&) = delete;
+  DesktopMediaPlayer& operator=(const DesktopMediaPlayer&) = delete;
+
+ private:
+  void EnginePlayerChanged(const char* name, const char* owner);
+  void PassSignal(const char* sender, const char* interfaceName, const char* signalName, GVariant* parameters);
+  void Publish();
+  void Withdraw();
+  void HandleCall(const char* interfaceName, const char* methodName, GVariant* parameters,
+                  GDBusMethodInvocation* invocation);
+  void PassCall(const char* interfaceName, const char* methodName, GVariant* parameters,
+                GDBusMethodInvocation* invocation);
+
+  PageMediaBus& bus_;
+  GDBusNodeInfoPtr interfaces_;
+  // The engine's player: its name and its owner on the program's bus.
+  std::string engineName_;
+  std::string engineOwner_;
+  // The program's player on the desktop's bus.
+  ExportedObject root_;
+  ExportedObject player_;
+  OwnedBusName name_;
+  // Last, so gone first: no signal arrives once the rest has begun to go.
+  SignalSubscription enginePlayers_;
+  SignalSubscription engineSignals_;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,100 @@
+#include "platform/gtk/browser/page_media_bus.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace platform::gtk {
+namespace {
+
+constexpr char kSessionBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+
+// Anyone of the program's processes may own any name and talk to anyone: the bus serves the
+// program alone, through a socket only its user can reach.
+std::string BusConfiguration(const std::string& folder) {
+  GCharPtr address(g_dbus_address_escape_value(folder.c_str()));
+  GCharPtr listen(g_markup_escape_text(address.get(), -1));
+  return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig>\n"
+         "  <type>session</type>\n"
+         "  <listen>unix:dir=" + std::string(listen.get()) + "</listen>\n"
+         "  <auth>EXTERNAL</auth>\n"
+         "  <policy context=\"default\">\n"
+         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+         "    <allow eavesdrop=\"true\"/>\n"
+         "    <allow own=\"*\"/>\n"
+         "  </policy>\n"
+         "</busconfig>\n";
+}
+
+// The daemon goes with the program, however the program ends.
+void EndWithTheProgram(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+
+std::string ReadLine(GInputStream* stream) {
+  GObjectPtr<GDataInputStream> lines(g_data_input_stream_new(stream));
+  GCharPtr line(g_data_input_stream_read_line(lines.get(), nullptr, nullptr, nullptr));
+  return line ? line.get() : "";
+}
+
+}  // namespace
+
+std::unique_ptr<PageMediaBus> PageMediaBus::Start() {
+  const char* address = g_getenv(kSessionBusVariable);
+  if (address == nullptr || *address == '\0') return nullptr;
+  // The program's own connection to the desktop's bus is made now, before the variable changes.
+  GObjectPtr<GDBusConnection> desktopBus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!desktopBus) return nullptr;
+
+  std::unique_ptr<PageMediaBus> bus(new PageMediaBus());
+  bus->desktopBus_ = std::move(desktopBus);
+  bus->desktopAddress_ = address;
+  // The socket's folder is the user's own.
+  const char* base = std::filesystem::is_directory(g_get_user_runtime_dir()) ? g_get_user_runtime_dir() : g_get_tmp_dir();
+  GCharPtr folder(g_build_filename(base, "quelvo-player-bus-XXXXXX", nullptr));
+  if (g_mkdtemp_full(folder.get(), 0700) == nullptr) return nullptr;
+  bus->folder_ = folder.get();
+  const std::string configuration = bus->folder_ + "/bus.conf";
+  if (!g_file_set_contents(configuration.c_str(), BusConfiguration(bus->folder_).c_str(), -1, nullptr)) return nullptr;
+
+  GObjectPtr<GSubprocessLauncher> launcher(
+      g_subprocess_launcher_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
+  g_subprocess_launcher_set_child_setup(launcher.get(), EndWithTheProgram, nullptr, nullptr);
+  const std::string configurationOption = "--config-file=" + configuration;
+  bus->daemon_ = AdoptObject(g_subprocess_launcher_spawn(launcher.get(), nullptr, "dbus-daemon", "--nofork", "--nopidfile",
+                                                         "--print-address", configurationOption.c_str(), nullptr));
+  if (!bus->daemon_) return nullptr;
+  const std::string pageAddress = ReadLine(g_subprocess_get_stdout_pipe(bus->daemon_.get()));
+  if (pageAddress.empty()) return nullptr;
+  bus->connection_ = AdoptObject(g_dbus_connection_new_for_address_sync(
+      pageAddress.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr));
+  if (!bus->connection_) return nullptr;
+  g_dbus_connection_set_exit_on_close(bus->connection_.get(), FALSE);
+
+  g_setenv(kDesktopBusVariable, bus->desktopAddress_.c_str(), TRUE);
+  g_setenv(kSessionBusVariable, pageAddress.c_str(), TRUE);
+  return bus;
+}
+
+PageMediaBus::~PageMediaBus() {
+  if (g_strcmp0(g_getenv(kDesktopBusVariable), desktopAddress_.c_str()) == 0) {
+    g_setenv(kSessionBusVariable, desktopAddress_.c_str(), TRUE);
+    g_unsetenv(kDesktopBusVariable);
+  }
+  if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+  if (daemon_) {
+    g_subprocess_send_signal(daemon_.get(), SIGTERM);
+    g_subprocess_wait(daemon_.get(), nullptr, nullptr);
+  }
+  if (!folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+}
+
+}  // namespace platform::gtk
