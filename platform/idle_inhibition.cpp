@@ -17,11 +17,12 @@ bool PageVideoPlayback::Report(std::string_view message) {
   return true;
 }
 
-IdleInhibitionWay ChooseIdleInhibitionWay(bool engineUsesThePortal, const IdleListeners& listeners) {
-  if (engineUsesThePortal ? listeners.portal : listeners.screenSaver) return IdleInhibitionWay::None;
+IdleInhibitionWay ChooseIdleInhibitionWay(EngineIdleRequests engine, const IdleListeners& listeners) {
+  if (engine == EngineIdleRequests::ThroughThePortal && listeners.portal) return IdleInhibitionWay::None;
+  if (engine == EngineIdleRequests::ThroughTheScreenSaver && listeners.screenSaver) return IdleInhibitionWay::None;
   if (listeners.sessionManager) return IdleInhibitionWay::SessionManager;
-  if (engineUsesThePortal && listeners.screenSaver) return IdleInhibitionWay::ScreenSaver;
-  if (!engineUsesThePortal && listeners.portal) return IdleInhibitionWay::Portal;
+  if (engine != EngineIdleRequests::ThroughTheScreenSaver && listeners.screenSaver) return IdleInhibitionWay::ScreenSaver;
+  if (engine != EngineIdleRequests::ThroughThePortal && listeners.portal) return IdleInhibitionWay::Portal;
   return IdleInhibitionWay::None;
 }
 

@@ -28,13 +28,15 @@ struct IdleListeners {
   bool portal = false;          // the desktop portal answers for its Inhibit interface
 };
 
-// How the program keeps the desktop from going idle while a page plays a video. The engine does it
-// itself, from the page's web process: through the desktop portal when the process runs in the
-// engine's sandbox (it reaches nothing else of the bus), else through org.freedesktop.ScreenSaver.
-// Where that has a listener the program adds nothing; elsewhere it asks the GNOME session manager,
-// or else the one of the two the engine does not use.
+// How the program keeps the desktop from going idle while a page plays a video. The engine asks
+// for it itself, from the page's web process: through the desktop portal when the process runs in
+// the engine's sandbox (it reaches nothing else of the bus), else through
+// org.freedesktop.ScreenSaver — unless the program has given the engine's processes a bus of its
+// own, where nobody listens. Where the engine's way has a listener the program adds nothing;
+// elsewhere it asks the GNOME session manager, or else one of the two the engine does not use.
+enum class EngineIdleRequests { ThroughThePortal, ThroughTheScreenSaver, ReachNoDesktop };
 enum class IdleInhibitionWay { None, SessionManager, ScreenSaver, Portal };
-IdleInhibitionWay ChooseIdleInhibitionWay(bool engineUsesThePortal, const IdleListeners& listeners);
+IdleInhibitionWay ChooseIdleInhibitionWay(EngineIdleRequests engine, const IdleListeners& listeners);
 
 // The requests to the desktop that keep it awake, against what is wanted. Asking and lifting are
 // answered later; an inhibition granted after it stopped being wanted is lifted at once.

@@ -44,15 +44,11 @@ enum class Ending {
   LeavesThePage,  // the page takes it out (the engine pauses it)
 };
 
-// Who asks the desktop to keep the screen awake.
-enum class Asker { Engine, Program };
-
 struct AwakeCase {
   const char* name;
   std::vector<AwakeService> services;  // on the session bus, each a stand-in
   Video video;
   AwakeService keeper;  // the one that keeps the screen awake while the video plays with its sound
-  Asker asker;
   Ending ending;
 };
 
@@ -117,29 +113,25 @@ std::string ClipBytes(const char* clip) {
 }
 
 // The calls that the keeper receives, first the inhibition, then its lifting.
-std::vector<testing::Matcher<const StandInAwakeService::Call&>> KeeperCalls(AwakeService keeper, Asker asker,
+std::vector<testing::Matcher<const StandInAwakeService::Call&>> KeeperCalls(AwakeService keeper,
                                                                             std::uint32_t window) {
   const auto call = [](const char* method, const std::string& arguments) {
     return testing::AllOf(Field(&StandInAwakeService::Call::method, method),
                           Field(&StandInAwakeService::Call::arguments, MatchesRegex(arguments)));
   };
-  const std::string reason =
-      asker == Asker::Engine ? "com.apple.WebCore: HTMLMediaElement playback" : "Reproduciendo un vídeo";
+  const std::string reason = "Reproduciendo un vídeo";
   const std::string program = g_get_prgname();
   char hex[16];
   std::snprintf(hex, sizeof hex, "%x", window);
   switch (keeper) {
     case AwakeService::ScreenSaver:
-      return {
-          call("Inhibit", "\\('" + (asker == Asker::Engine ? std::string(".+") : program) + "', '" + reason + "'\\)"),
-          call("UnInhibit", R"(\(1,\))")};
+      return {call("Inhibit", "\\('" + program + "', '" + reason + "'\\)"), call("UnInhibit", R"(\(1,\))")};
     case AwakeService::SessionManager:
       return {call("Inhibit", "\\('" + program + "', " + std::to_string(window) + ", '" + reason + "', 8\\)"),
               call("Uninhibit", R"(\(1,\))")};
     case AwakeService::Portal:
-      // The engine in its sandbox has no window to name.
-      return {call("Inhibit", "\\('" +
-                                  (asker == Asker::Program && window != 0 ? "x11:" + std::string(hex) : std::string()) +
+      // A Wayland window has no name to give.
+      return {call("Inhibit", "\\('" + (window != 0 ? "x11:" + std::string(hex) : std::string()) +
                                   "', 8, \\{'reason': <'" + reason + "'>\\}\\)"),
               call("Close", "/org/freedesktop/portal/desktop/request/quelvo/1")};
   }
@@ -148,9 +140,9 @@ std::vector<testing::Matcher<const StandInAwakeService::Call&>> KeeperCalls(Awak
 
 class ScreenAwake : public testing::TestWithParam<AwakeCase> {};
 
-// Where the desktop portal listens, the engine keeps the screen awake from its sandbox while a video
-// plays with its sound, and the program adds nothing; elsewhere the program asks the GNOME session
-// manager, or else org.freedesktop.ScreenSaver, for the same, and lifts it as playback stops.
+// While a video plays with its sound the program asks the desktop to keep the screen awake — the
+// GNOME session manager, or else org.freedesktop.ScreenSaver, or else the desktop portal — and
+// lifts it as playback stops; nobody else is asked.
 TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
   const AwakeCase& awakeCase = GetParam();
 #ifdef QUELVO_PAGES_WITHOUT_SANDBOX
@@ -228,7 +220,7 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
   EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
     return keeper->Held() == 0 && (!page || !platform::TestObservers::PagePlaysVideo(page->Form().WVBrowser1));
   }));
-  const auto expected = KeeperCalls(awakeCase.keeper, awakeCase.asker, window);
+  const auto expected = KeeperCalls(awakeCase.keeper, window);
   EXPECT_THAT(keeper->Calls(), testing::ElementsAreArray(expected));
   // Nobody else was asked meanwhile.
   for (auto& service : services) {
@@ -242,46 +234,42 @@ constexpr AwakeService kScreenSaver = AwakeService::ScreenSaver;
 constexpr AwakeService kSessionManager = AwakeService::SessionManager;
 constexpr AwakeService kPortal = AwakeService::Portal;
 
+// The engine's own requests go to the bus the program gives its processes, where nobody listens:
+// the program asks, whichever services the desktop has.
 #ifndef QUELVO_PAGES_WITHOUT_SANDBOX
 INSTANTIATE_TEST_SUITE_P(
     Desktops, ScreenAwake,
     testing::Values(
-        // The engine's own way from its sandbox, the portal: the program asks nobody else. (The
-        // engine lifts its inhibition at the video's end, not when it is paused.)
-        AwakeCase{"PortalListensForTheEngine", {kPortal, kSessionManager, kScreenSaver}, Video::Audible,
-                  kPortal, Asker::Engine, Ending::PlaysToItsEnd},
-        AwakeCase{"SessionManagerWithoutPortal", {kSessionManager, kScreenSaver}, Video::Audible,
-                  kSessionManager, Asker::Program, Ending::Pause},
-        AwakeCase{"ScreenSaverAlone", {kScreenSaver}, Video::Audible,
-                  kScreenSaver, Asker::Program, Ending::Pause},
+        AwakeCase{"EveryServiceListens", {kPortal, kSessionManager, kScreenSaver}, Video::Audible,
+                  kSessionManager, Ending::Pause},
+        AwakeCase{"ScreenSaverAndPortal", {kPortal, kScreenSaver}, Video::Audible,
+                  kScreenSaver, Ending::Pause},
+        AwakeCase{"PortalAlone", {kPortal}, Video::Audible,
+                  kPortal, Ending::Pause},
         AwakeCase{"UntilItsEnd", {kSessionManager}, Video::Audible,
-                  kSessionManager, Asker::Program, Ending::PlaysToItsEnd},
+                  kSessionManager, Ending::PlaysToItsEnd},
         // The program's end lifts what it holds.
         AwakeCase{"UntilTheProgramEnds", {kSessionManager}, Video::Audible,
-                  kSessionManager, Asker::Program, Ending::ProgramEnds},
+                  kSessionManager, Ending::ProgramEnds},
         AwakeCase{"UntilItLeavesThePage", {kSessionManager}, Video::Audible,
-                  kSessionManager, Asker::Program, Ending::LeavesThePage},
+                  kSessionManager, Ending::LeavesThePage},
         AwakeCase{"InAFrameOfThePage", {kSessionManager}, Video::InAFrame,
-                  kSessionManager, Asker::Program, Ending::Pause},
+                  kSessionManager, Ending::Pause},
         AwakeCase{"SilentUntilItsVolumeGoesUp", {kSessionManager}, Video::Silent,
-                  kSessionManager, Asker::Program, Ending::Pause},
+                  kSessionManager, Ending::Pause},
         AwakeCase{"LoopingUntilItStopsLooping", {kSessionManager}, Video::Looping,
-                  kSessionManager, Asker::Program, Ending::Pause},
-        // The engine goes by the same rule.
-        AwakeCase{"LoopingUntilItStopsLoopingForTheEngine", {kPortal}, Video::Looping,
-                  kPortal, Asker::Engine, Ending::PlaysToItsEnd}),
+                  kSessionManager, Ending::Pause}),
     [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
 #else
 INSTANTIATE_TEST_SUITE_P(
     DesktopsWithoutSandbox, ScreenAwake,
     testing::Values(
-        // The engine's own way outside its sandbox: the program asks nobody else.
-        AwakeCase{"ScreenSaverListensForTheEngine", {kScreenSaver, kSessionManager, kPortal}, Video::Audible,
-                  kScreenSaver, Asker::Engine, Ending::PlaysToItsEnd},
-        AwakeCase{"SessionManagerWithoutScreenSaver", {kSessionManager, kPortal}, Video::Audible,
-                  kSessionManager, Asker::Program, Ending::Pause},
+        AwakeCase{"EveryServiceListens", {kScreenSaver, kSessionManager, kPortal}, Video::Audible,
+                  kSessionManager, Ending::Pause},
+        AwakeCase{"ScreenSaverAlone", {kScreenSaver}, Video::Audible,
+                  kScreenSaver, Ending::Pause},
         AwakeCase{"PortalAlone", {kPortal}, Video::Audible,
-                  kPortal, Asker::Program, Ending::Pause}),
+                  kPortal, Ending::Pause}),
     [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
 #endif
 

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WayCase {
   const char* name;
-  bool engineUsesThePortal;
+  platform::EngineIdleRequests engine;
   platform::IdleListeners listeners;
   platform::IdleInhibitionWay way;
 };
@@ -99,12 +99,14 @@ class IdleInhibitionWayTest : public testing::TestWithParam<WayCase> {};
 
 TEST_P(IdleInhibitionWayTest, TheProgramAsksWhereTheEnginesWayFindsNoListener) {
   const WayCase& wayCase = GetParam();
-  EXPECT_EQ(platform::ChooseIdleInhibitionWay(wayCase.engineUsesThePortal, wayCase.listeners), wayCase.way);
+  EXPECT_EQ(platform::ChooseIdleInhibitionWay(wayCase.engine, wayCase.listeners), wayCase.way);
 }
 
 using Way = platform::IdleInhibitionWay;
-constexpr bool kSandboxed = true;  // the engine uses the portal
-constexpr bool kUnsandboxed = false;
+constexpr auto kSandboxed = platform::EngineIdleRequests::ThroughThePortal;
+constexpr auto kUnsandboxed = platform::EngineIdleRequests::ThroughTheScreenSaver;
+// The program has given the engine's processes a bus of its own.
+constexpr auto kOnTheProgramsBus = platform::EngineIdleRequests::ReachNoDesktop;
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, IdleInhibitionWayTest,
@@ -127,7 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {.sessionManager = true, .portal = true},
                 Way::SessionManager},
         WayCase{"PortalWithoutScreenSaver", kUnsandboxed, {.portal = true}, Way::Portal},
-        WayCase{"NobodyForTheEngine", kUnsandboxed, {}, Way::None}),
+        WayCase{"NobodyForTheEngine", kUnsandboxed, {}, Way::None},
+        WayCase{"SessionManagerForTheEngineOnTheProgramsBus",
+                kOnTheProgramsBus,
+                {.screenSaver = true, .sessionManager = true, .portal = true},
+                Way::SessionManager},
+        WayCase{"ScreenSaverForTheEngineOnTheProgramsBus",
+                kOnTheProgramsBus,
+                {.screenSaver = true, .portal = true},
+                Way::ScreenSaver},
+        WayCase{"PortalForTheEngineOnTheProgramsBus", kOnTheProgramsBus, {.portal = true}, Way::Portal},
+        WayCase{"NobodyForTheEngineOnTheProgramsBus", kOnTheProgramsBus, {}, Way::None}),
     [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
 
 TEST(PageVideoPlaybackTest, PlaysWhileAnyFramePlays) {

@@ -1,5 +1,7 @@
 #include "platform/gtk/browser/video_keeps_screen_awake.h"
 
+#include "platform/gtk/desktop/desktop_bus.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -101,8 +103,11 @@ VideoKeepsScreenAwake::~VideoKeepsScreenAwake() {
 void VideoKeepsScreenAwake::Changed() {
   if (!inhibitor_ && !playback_.PlaysVideo()) return;
   if (!inhibitor_)
-    inhibitor_ =
-        std::make_unique<IdleInhibitor>(webkit_web_context_get_sandbox_enabled(webkit_web_view_get_context(webView_)));
+    inhibitor_ = std::make_unique<IdleInhibitor>(
+        EngineProcessesOnABusOfTheirOwn() ? EngineIdleRequests::ReachNoDesktop
+        : webkit_web_context_get_sandbox_enabled(webkit_web_view_get_context(webView_))
+            ? EngineIdleRequests::ThroughThePortal
+            : EngineIdleRequests::ThroughTheScreenSaver);
   inhibitor_->KeepAwake(playback_.PlaysVideo(), X11WindowOf(webView_));
 }
 

@@ -8,6 +8,9 @@ namespace platform::gtk {
 // program's own (see PageMediaBus).
 inline constexpr char kDesktopBusVariable[] = "QUELVO_DESKTOP_BUS_ADDRESS";
 
+// Whether the engine's processes started now get a bus of the program's own, not the desktop's.
+inline bool EngineProcessesOnABusOfTheirOwn() { return g_getenv(kDesktopBusVariable) != nullptr; }
+
 // Gives the programs launched with `context` (the default browser, a link's program) the
 // desktop's session bus, not the engine's.
 inline void GiveTheDesktopBus(GAppLaunchContext* context) {

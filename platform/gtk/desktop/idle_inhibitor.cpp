@@ -69,7 +69,7 @@ class NameWatch {
 // What the inhibitor knows of the desktop, asked of it and holds. It outlives the inhibitor while
 // a call is being answered, so that an inhibition granted late is lifted still.
 struct IdleInhibitor::Desktop : std::enable_shared_from_this<IdleInhibitor::Desktop> {
-  bool engineUsesThePortal = false;
+  EngineIdleRequests engine = EngineIdleRequests::ReachNoDesktop;
   GObjectPtr<GDBusConnection> bus;
   // Who listens, once known.
   std::optional<bool> screenSaver;
@@ -150,7 +150,7 @@ void IdleInhibitor::Desktop::Ask() {
     askWhenKnown = true;
     return;
   }
-  const IdleInhibitionWay way = ChooseIdleInhibitionWay(engineUsesThePortal, {*screenSaver, *sessionManager, *portal});
+  const IdleInhibitionWay way = ChooseIdleInhibitionWay(engine, {*screenSaver, *sessionManager, *portal});
   const char* application = g_get_prgname() != nullptr ? g_get_prgname() : "quelvo-player";
   const auto answer = [way](Desktop& desktop, GAsyncResult* result) { desktop.Answer(result, way); };
   switch (way) {
@@ -228,8 +228,8 @@ void IdleInhibitor::Desktop::Lift() {
   }
 }
 
-IdleInhibitor::IdleInhibitor(bool engineUsesThePortal) : desktop_(std::make_shared<Desktop>()) {
-  desktop_->engineUsesThePortal = engineUsesThePortal;
+IdleInhibitor::IdleInhibitor(EngineIdleRequests engine) : desktop_(std::make_shared<Desktop>()) {
+  desktop_->engine = engine;
   desktop_->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (desktop_->bus) desktop_->Listen();
 }

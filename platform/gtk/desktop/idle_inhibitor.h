@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/idle_inhibition.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -12,8 +14,8 @@ namespace platform::gtk {
 // it has gone is lifted as its answer arrives.
 class IdleInhibitor {
  public:
-  // `engineUsesThePortal`: the pages' web processes run in the engine's sandbox.
-  explicit IdleInhibitor(bool engineUsesThePortal);
+  // `engine`: where the pages' web processes send their own requests.
+  explicit IdleInhibitor(EngineIdleRequests engine);
   ~IdleInhibitor();
   IdleInhibitor(const IdleInhibitor&) = delete;
   IdleInhibitor& operator=(const IdleInhibitor&) = delete;
