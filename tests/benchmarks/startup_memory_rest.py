@@ -307,8 +307,10 @@ def rest(program_pid, x_server, profile, read_counters):
     """Measures the 5 s of rest once the run has settled: (tree CPU s, X server CPU s, frames,
     names' additions); `read_counters` reads the frame counters, `profile` is perf's output file."""
     recorder = None
+    faults_before = {}
     if profile:
         pids = process_tree.tree_pids(program_pid) + ([x_server] if x_server else [])
+        faults_before = {pid: process_tree.minor_faults(pid) for pid in pids}
         recorder = subprocess.Popen(["perf", "record", "-g", "-o", profile, "-p", ",".join(map(str, pids))],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)  # perf attaches to every thread before the count starts
@@ -319,6 +321,12 @@ def rest(program_pid, x_server, profile, read_counters):
     after = process_tree.tree_cpu_ticks(program_pid)
     x_after = process_tree.cpu_ticks(x_server) if x_server else None
     counters_after = read_counters()
+    faults = {}
+    for pid, before_count in faults_before.items():
+        after_count = process_tree.minor_faults(pid)
+        if before_count is not None and after_count is not None:
+            kind = "X server" if pid == x_server else process_tree.kind(pid, program_pid)
+            faults[kind] = faults.get(kind, 0) + after_count - before_count
     if recorder:
         recorder.send_signal(signal.SIGINT)
         recorder.wait()
@@ -329,6 +337,9 @@ def rest(program_pid, x_server, profile, read_counters):
         kind = process_tree.kind(pid, program_pid)
         by_kind[kind] = by_kind.get(kind, 0) + (ticks - before.get(pid, 0)) / process_tree.CLOCK_TICKS_PER_SECOND
     note = "rest CPU s " + " ".join(f"{k} {v:.2f}" for k, v in sorted(by_kind.items()))
+    if faults:
+        # Each fault is a fresh 4 KiB page touched: memory allocated, or shared, anew for a frame.
+        note += ", minor faults " + " ".join(f"{k} {v}" for k, v in sorted(faults.items()))
     return cpu, x_cpu, frame_rate(counters_before, counters_after), note, counters_after
 
 
