@@ -408,6 +408,9 @@ def main():
                              "or a video filling the page")
     parser.add_argument("--versus", metavar="OTHER_PLAYER",
                         help="a second player executable of the same configuration, measured in every round too")
+    parser.add_argument("--reference-option", metavar="OPTION", action="append", default=[],
+                        help="an option for the reference browser in every round, e.g. --acceleration=never or "
+                             "--feature=UseDamagingInformationForCompositing=1, given as --reference-option=OPTION (may be repeated)")
     parser.add_argument("--perf", metavar="FOLDER",
                         help="record each run's rest with perf record -g into FOLDER (for the profile only)")
     arguments = parser.parse_args()
@@ -439,6 +442,8 @@ def main():
     x_server = x_server_pid()
     site = DemoSite(build, https_port, probe_port, PAGES[arguments.page], clip)
     print(f"page: {arguments.page}" + (f" ({clip})" if clip else ""))
+    if arguments.reference_option:
+        print("reference's options: " + " ".join(arguments.reference_option))
     if profiles:
         print(f"perf records every rest into {profiles}: its sampling costs CPU, the figures are not comparable")
     print("load average at the start: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
@@ -453,7 +458,7 @@ def main():
             for round_number in range(1, arguments.rounds + 1):
                 profile = tempfile.mkdtemp(dir=scratch, prefix="reference-profile-")
                 commands = {
-                    "reference": [reference, f"https://{host}:{https_port}{PAGE_PATH}", profile, certificate, host],
+                    "reference": [reference, *arguments.reference_option, f"https://{host}:{https_port}{PAGE_PATH}", profile, certificate, host],
                     "player": [player],
                     "versus": [other],
                 }

@@ -4,7 +4,8 @@
 # pages also against a plain GStreamer pipeline showing the same clip.
 #   usage: tests/benchmarks/startup_memory_rest.sh [BUILD_FOLDER] [--rounds N]
 #                                                  [--page static|animated|video720|video1080]
-#                                                  [--versus OTHER_PLAYER] [--perf FOLDER]
+#                                                  [--versus OTHER_PLAYER] [--reference-option OPTION]...
+#                                                  [--perf FOLDER]
 # BUILD_FOLDER is a loopback build (build/test by default) in which quelvo-player,
 # quelvo-demo-site and quelvo_reference_browser are built. --versus adds a second player
 # executable (another build of the same configuration) to every round, for A/B comparisons.
