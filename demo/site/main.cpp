@@ -65,7 +65,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.player_page_file = value;
     } else if (name == "--site-file") {
       const auto equals = value.find('=');
-      if (equals == std::string_view::npos || !value.starts_with('/') || equals + 1 == value.size()) return std::nullopt;
+      if (equals == std::string_view::npos || !value.starts_with('/') || equals + 1 == value.size())
+        return std::nullopt;
       options.site_files.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     } else {
       return std::nullopt;

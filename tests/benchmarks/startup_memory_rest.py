@@ -331,7 +331,9 @@ def rest(program_pid, x_server, profile, read_counters):
         recorder.send_signal(signal.SIGINT)
         recorder.wait()
     cpu = process_tree.cpu_seconds_between(before, after)
-    x_cpu = (x_after - x_before) / process_tree.CLOCK_TICKS_PER_SECOND if x_before is not None and x_after is not None else None
+    x_cpu = None
+    if x_before is not None and x_after is not None:
+        x_cpu = (x_after - x_before) / process_tree.CLOCK_TICKS_PER_SECOND
     by_kind = {}
     for pid, ticks in after.items():
         kind = process_tree.kind(pid, program_pid)
@@ -410,7 +412,8 @@ def main():
                         help="a second player executable of the same configuration, measured in every round too")
     parser.add_argument("--reference-option", metavar="OPTION", action="append", default=[],
                         help="an option for the reference browser in every round, e.g. --acceleration=never or "
-                             "--feature=UseDamagingInformationForCompositing=1, given as --reference-option=OPTION (may be repeated)")
+                             "--feature=UseDamagingInformationForCompositing=1, given as --reference-option=OPTION "
+                             "(may be repeated)")
     parser.add_argument("--perf", metavar="FOLDER",
                         help="record each run's rest with perf record -g into FOLDER (for the profile only)")
     arguments = parser.parse_args()
@@ -458,7 +461,8 @@ def main():
             for round_number in range(1, arguments.rounds + 1):
                 profile = tempfile.mkdtemp(dir=scratch, prefix="reference-profile-")
                 commands = {
-                    "reference": [reference, *arguments.reference_option, f"https://{host}:{https_port}{PAGE_PATH}", profile, certificate, host],
+                    "reference": [reference, *arguments.reference_option, f"https://{host}:{https_port}{PAGE_PATH}",
+                                  profile, certificate, host],
                     "player": [player],
                     "versus": [other],
                 }
@@ -518,7 +522,8 @@ def main():
         else:
             print(f"rest:     player's CPU / reference's CPU                     {rest_ratio}   (goal <= 0.40)")
         if counted and median(kind, "fps"):
-            per_frame = (median(kind, "cpu") / median(kind, "fps")) / (median("reference", "cpu") / median("reference", "fps"))
+            per_frame = ((median(kind, "cpu") / median(kind, "fps"))
+                         / (median("reference", "cpu") / median("reference", "fps")))
             print(f"frames:   player's frames/s / reference's                    "
                   f"{median(kind, 'fps') / median('reference', 'fps'):5.2f}   (goal >= 1)")
             print(f"          player's CPU per frame / reference's               {per_frame:5.2f}"
@@ -526,9 +531,10 @@ def main():
         if video and median("native", "cpu"):
             print(f"video:    player's CPU / native pipeline's CPU               "
                   f"{median(kind, 'cpu') / median('native', 'cpu'):5.2f}   (goal <= 3)")
-            if median(kind, "x_cpu") is not None:
-                print(f"          the same, the X server's CPU added to both         "
-                      f"{(median(kind, 'cpu') + median(kind, 'x_cpu')) / (median('native', 'cpu') + median('native', 'x_cpu')):5.2f}")
+            if median(kind, "x_cpu") is not None and median("native", "x_cpu") is not None:
+                shown = median(kind, "cpu") + median(kind, "x_cpu")
+                floor = median("native", "cpu") + median("native", "x_cpu")
+                print(f"          the same, the X server's CPU added to both         {shown / floor:5.2f}")
 
 
 if __name__ == "__main__":
