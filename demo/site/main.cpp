@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "demo_site_error.h"
 #include "demo_vendor_site.h"
@@ -20,7 +22,8 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: quelvo-demo-site --https-port N --probe-port N --cert FILE --key FILE [--player-page HTML_FILE]\n";
+    "usage: quelvo-demo-site --https-port N --probe-port N --cert FILE --key FILE [--player-page HTML_FILE]\n"
+    "                        [--site-file URL_PATH=FILE]...\n";
 
 struct Options {
   std::uint16_t https_port = 0;
@@ -29,6 +32,8 @@ struct Options {
   std::filesystem::path key_file;
   // Served as the player's page instead of the bundled one (the benchmarks' pages).
   std::filesystem::path player_page_file;
+  // Further files served as they are, by path (the benchmarks' video clips).
+  std::vector<std::pair<std::string, std::filesystem::path>> site_files;
 };
 
 std::optional<std::uint16_t> ParsePort(std::string_view text) {
@@ -58,6 +63,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.key_file = value;
     } else if (name == "--player-page") {
       options.player_page_file = value;
+    } else if (name == "--site-file") {
+      const auto equals = value.find('=');
+      if (equals == std::string_view::npos || !value.starts_with('/') || equals + 1 == value.size())
+        return std::nullopt;
+      options.site_files.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     } else {
       return std::nullopt;
     }
@@ -81,12 +91,21 @@ class SourceGuard {
   guint id_;
 };
 
-demo_site::PageContent PlayerPage(const std::filesystem::path& file) {
+std::string FileBody(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw demo_site::DemoSiteError("cannot read the player page " + file.string());
+  if (!in) throw demo_site::DemoSiteError("cannot read " + file.string());
   std::ostringstream body;
   body << in.rdbuf();
-  return {body.str(), "text/html; charset=utf-8", {}};
+  return body.str();
+}
+
+// The few kinds of file the benchmarks serve besides pages.
+std::string ContentTypeOf(const std::filesystem::path& file) {
+  const std::string extension = file.extension().string();
+  if (extension == ".html") return "text/html; charset=utf-8";
+  if (extension == ".webm") return "video/webm";
+  if (extension == ".mp4") return "video/mp4";
+  return "application/octet-stream";
 }
 
 gboolean QuitLoop(gpointer loop) {
@@ -104,7 +123,9 @@ int main(int argc, char** argv) {
   }
   try {
     demo_site::DemoVendorSite site(options->certificate_file, options->key_file);
-    if (!options->player_page_file.empty()) site.SetPage(demo_site::kPlayerPagePath, PlayerPage(options->player_page_file));
+    if (!options->player_page_file.empty())
+      site.SetPage(demo_site::kPlayerPagePath, {FileBody(options->player_page_file), "text/html; charset=utf-8", {}});
+    for (const auto& [path, file] : options->site_files) site.SetPage(path, {FileBody(file), ContentTypeOf(file), {}});
     const std::uint16_t https_port = site.StartHttps(options->https_port);
     site.StartProbe(options->probe_port);
 

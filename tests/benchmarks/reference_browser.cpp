@@ -7,6 +7,8 @@
 //     --acceleration=POLICY  on-demand | always | never   (hardware acceleration; the engine's own by default)
 //     --cache-model=MODEL    web-browser | document-browser | document-viewer   (the engine's own by default)
 //     --scene=SCENE          static | animation | scroll: a page of this program's, instead of URL
+//     --feature=NAME=0|1     turns one of the engine's features (webkit_settings_get_all_features) off
+//                            or on, e.g. UseDamagingInformationForCompositing=1; may be repeated
 // The certificate, when given, is accepted for HOST, as the player's loopback builds accept the
 // demo site's. Prints "loaded policy=N" (the acceleration policy in force, by its number) each
 // time a page has loaded.
@@ -70,10 +72,30 @@ std::optional<WebKitCacheModel> CacheModelNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// "NAME=0" or "NAME=1": the engine's feature of that identifier, turned off or on in `settings`.
+bool SetFeature(WebKitSettings* settings, std::string_view assignment) {
+  const auto equals = assignment.find('=');
+  if (equals == std::string_view::npos) return false;
+  const std::string identifier(assignment.substr(0, equals));
+  const std::string_view value = assignment.substr(equals + 1);
+  if (value != "0" && value != "1") return false;
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  bool found = false;
+  for (gsize index = 0; index < webkit_feature_list_get_length(features) && !found; ++index) {
+    WebKitFeature* feature = webkit_feature_list_get(features, index);
+    if (identifier == webkit_feature_get_identifier(feature)) {
+      webkit_settings_set_feature_enabled(settings, feature, value == "1");
+      found = true;
+    }
+  }
+  webkit_feature_list_unref(features);
+  return found;
+}
+
 int Usage(const char* problem) {
   std::fprintf(stderr,
                "%s\nusage: quelvo_reference_browser [--acceleration=on-demand|always|never] "
-               "[--cache-model=web-browser|document-browser|document-viewer] "
+               "[--cache-model=web-browser|document-browser|document-viewer] [--feature=NAME=0|1]... "
                "(URL | --scene=static|animation|scroll) PROFILE_FOLDER [CERTIFICATE.pem HOST]\n",
                problem);
   return 2;
@@ -85,10 +107,13 @@ int main(int argc, char** argv) {
   g_autofree gchar* accelerationName = nullptr;
   g_autofree gchar* cacheModelName = nullptr;
   g_autofree gchar* sceneName = nullptr;
+  g_auto(GStrv) featureAssignments = nullptr;
   const GOptionEntry options[] = {
       {"acceleration", 0, 0, G_OPTION_ARG_STRING, &accelerationName, "Hardware acceleration policy", "POLICY"},
       {"cache-model", 0, 0, G_OPTION_ARG_STRING, &cacheModelName, "The web context's cache model", "MODEL"},
       {"scene", 0, 0, G_OPTION_ARG_STRING, &sceneName, "A page of this program's, instead of URL", "SCENE"},
+      {"feature", 0, 0, G_OPTION_ARG_STRING_ARRAY, &featureAssignments, "One of the engine's features off or on",
+       "NAME=0|1"},
       {}};
   g_autoptr(GError) error = nullptr;
   if (!gtk_init_with_args(&argc, &argv, "(URL | --scene=SCENE) PROFILE_FOLDER [CERTIFICATE.pem HOST]", options,
@@ -131,6 +156,8 @@ int main(int argc, char** argv) {
 
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
   if (policy) webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view), *policy);
+  for (gchar** assignment = featureAssignments; assignment != nullptr && *assignment != nullptr; ++assignment)
+    if (!SetFeature(webkit_web_view_get_settings(view), *assignment)) return Usage("unknown feature or value");
   g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* page, GParamSpec*, gpointer shown) {
                      const char* title = webkit_web_view_get_title(page);
                      if (title != nullptr && *title != '\0') gtk_window_set_title(GTK_WINDOW(shown), title);

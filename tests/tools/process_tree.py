@@ -147,6 +147,14 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
+def minor_faults(pid):
+    """Page faults of one process served without reading a file (first touches of fresh or shared
+    memory) so far; None when it has ended."""
+    fields = _stat_fields(pid)
+    # Field 10 of stat (minflt) is 7 after the command.
+    return int(fields[7]) if fields is not None else None
+
+
 def tree_cpu_ticks(root):
     """pid -> CPU ticks of every process of the tree now: a snapshot to diff later."""
     snapshot = {}
