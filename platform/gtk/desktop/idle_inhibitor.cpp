@@ -1,5 +1,6 @@
 #include "platform/gtk/desktop/idle_inhibitor.h"
 
+#include "platform/gtk/desktop/bus_handles.h"
 #include "platform/gtk/glib_handles.h"
 #include "platform/idle_inhibition.h"
 
@@ -25,44 +26,18 @@ constexpr char kReason[] = "Reproduciendo un vídeo";
 // Only idle: the user may still log out, switch users or suspend as they choose.
 constexpr guint32 kInhibitIdle = 8;
 
-// A watch of a name on the bus, stopped when its owner goes.
-class NameWatch {
- public:
-  NameWatch() = default;
-  NameWatch(NameWatch&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
-  NameWatch& operator=(NameWatch&& other) noexcept {
-    if (this != &other) {
-      Stop();
-      id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-  }
-  NameWatch(const NameWatch&) = delete;
-  NameWatch& operator=(const NameWatch&) = delete;
-  ~NameWatch() { Stop(); }
-
-  // Watches `name`: `owned` learns whether it has an owner, soon after, and at each change.
-  static NameWatch Start(GDBusConnection* bus, const char* name, std::function<void(bool)> owned) {
-    NameWatch watch;
-    watch.id_ = g_bus_watch_name_on_connection(
-        bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
-        +[](GDBusConnection*, const gchar*, const gchar*, gpointer owned) {
-          (*static_cast<std::function<void(bool)>*>(owned))(true);
-        },
-        +[](GDBusConnection*, const gchar*, gpointer owned) {
-          (*static_cast<std::function<void(bool)>*>(owned))(false);
-        },
-        new std::function<void(bool)>(std::move(owned)),
-        +[](gpointer owned) { delete static_cast<std::function<void(bool)>*>(owned); });
-    return watch;
-  }
-
- private:
-  void Stop() {
-    if (id_ != 0) g_bus_unwatch_name(std::exchange(id_, 0));
-  }
-  guint id_ = 0;
-};
+// Watches `name` on `bus`: `owned` learns whether it has an owner, soon after, and at each change,
+// until the watch goes.
+WatchedBusName WatchName(GDBusConnection* bus, const char* name, std::function<void(bool)> owned) {
+  return WatchedBusName(g_bus_watch_name_on_connection(
+      bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+      +[](GDBusConnection*, const gchar*, const gchar*, gpointer owned) {
+        (*static_cast<std::function<void(bool)>*>(owned))(true);
+      },
+      +[](GDBusConnection*, const gchar*, gpointer owned) { (*static_cast<std::function<void(bool)>*>(owned))(false); },
+      new std::function<void(bool)>(std::move(owned)),
+      +[](gpointer owned) { delete static_cast<std::function<void(bool)>*>(owned); }));
+}
 
 }  // namespace
 
@@ -75,8 +50,8 @@ struct IdleInhibitor::Desktop : std::enable_shared_from_this<IdleInhibitor::Desk
   std::optional<bool> screenSaver;
   std::optional<bool> sessionManager;
   std::optional<bool> portal;
-  NameWatch screenSaverWatch;
-  NameWatch sessionManagerWatch;
+  WatchedBusName screenSaverWatch;
+  WatchedBusName sessionManagerWatch;
   IdleInhibitionRequests requests;
   // Asked for before the listeners were known: asked once they are.
   bool askWhenKnown = false;
@@ -120,11 +95,11 @@ struct IdleInhibitor::Desktop : std::enable_shared_from_this<IdleInhibitor::Desk
 
 void IdleInhibitor::Desktop::Listen() {
   // The watches go with this record: their calls find it.
-  screenSaverWatch = NameWatch::Start(bus.get(), kScreenSaverName, [this](bool owned) {
+  screenSaverWatch = WatchName(bus.get(), kScreenSaverName, [this](bool owned) {
     screenSaver = owned;
     ListenersKnown();
   });
-  sessionManagerWatch = NameWatch::Start(bus.get(), kSessionManagerName, [this](bool owned) {
+  sessionManagerWatch = WatchName(bus.get(), kSessionManagerName, [this](bool owned) {
     sessionManager = owned;
     ListenersKnown();
   });
