@@ -5,6 +5,7 @@
 
 #include "app/application_title.h"
 #include "app/program_identity.h"
+#include "platform/gtk/glib_handles.h"
 #include "platform/keyboard.h"
 #include "platform/open_url.h"
 
@@ -46,10 +47,8 @@ addEventListener('keydown', event => {
 }, {once: true});
 )";
 
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+using platform::gtk::GObjectPtr;
+using VariantPtr = platform::gtk::GVariantPtr;
 
 // The desktop's side: a connection of its own to the test desktop's session bus, as the desktop's
 // media widget has. Its calls run while the program's event loop runs.
@@ -61,9 +60,6 @@ class DesktopSide {
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, nullptr)) {}
-  ~DesktopSide() {
-    if (connection_ != nullptr) g_object_unref(connection_);
-  }
 
   // The answer to a call, or nothing when the call failed.
   VariantPtr Call(const std::string& name, const char* path, const char* interfaceName, const char* method,
@@ -73,7 +69,7 @@ class DesktopSide {
       GVariant* answer = nullptr;
     } pending;
     g_dbus_connection_call(
-        connection_, name.c_str(), path, interfaceName, method, parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000,
+        connection_.get(), name.c_str(), path, interfaceName, method, parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000,
         nullptr,
         +[](GObject* connection, GAsyncResult* result, gpointer data) {
           auto* pending = static_cast<Pending*>(data);
@@ -127,7 +123,7 @@ class DesktopSide {
   }
 
  private:
-  GDBusConnection* connection_;
+  GObjectPtr<GDBusConnection> connection_;
 };
 
 std::string ClipBytes() {

@@ -9,8 +9,6 @@
 namespace platform::gtk {
 namespace {
 
-constexpr char kSessionBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
-
 // Anyone of the program's processes may own any name and talk to anyone: the bus serves the
 // program alone, through a socket only its user can reach.
 std::string BusConfiguration(const std::string& folder) {
