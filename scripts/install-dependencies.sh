@@ -34,8 +34,9 @@ packages=(
   # Extensions bad's H.264 and Opus parsers
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   # the benchmark's video pages: the clip is made, and shown natively as the floor, by gst-launch-1.0
-  # (X11 sink in gstreamer1.0-x); its profiles are taken with perf
-  gstreamer1.0-tools gstreamer1.0-x linux-perf
+  # (X11 sink in gstreamer1.0-x); its profiles are taken with perf; its slides page is a deck of
+  # impress.js
+  gstreamer1.0-tools gstreamer1.0-x linux-perf libjs-impress
 )
 
 missing=()

@@ -17,7 +17,9 @@ With --page animated the site serves, instead of the static demo page, a page th
 the time (CSS animations, a picture moving like a video's frames), so that the rest column
 measures the CPU a moving page costs and the rest ratio has a value. The page counts the frames
 it draws (requestAnimationFrame) and writes the count into its title once a second; the rest
-column then has the frames a second beside it, and the ratio of the CPU per frame.
+column then has the frames a second beside it, and the ratio of the CPU per frame. With --page
+slides the moving page is someone else's: a deck of impress.js (Debian's libjs-impress) that goes
+on to its next slide every second with a one-second 3D transition, counted the same way.
 
 With --page video720 or video1080 the page is a muted video playing in a loop and filling the
 page: a clip of moving colour bars (12 s, 30 frames a second, VP8 in WebM), made at the first
@@ -27,6 +29,9 @@ the native floor: a plain GStreamer pipeline that decodes the same file, convert
 to the size of the player's page (as the player's page reports it) and shows it in an X window;
 its frames come from its sink's own count. The clip is longer than a run of the pipeline lasts,
 so the pipeline never has to loop.
+
+Before the first round the reference runs once more, not counted: the first composited window
+of a session often keeps the X server busy for seconds.
 
 Every run also prints the CPU the X server spent in the same 5 s (it is nobody's child: its
 share of drawing the window is shown beside the tree's).
@@ -60,12 +65,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PAGE_PATH = "/QuelvoPlayerFinal/QuelvoPlayer.html"
 # The pages the site can serve as the player's page (all bear PAGE_TITLE): None is the bundled one.
 PAGES = {"static": None, "animated": os.path.join(HERE, "animated_page.html"),
+         "slides": os.path.join(HERE, "slides_page.html"),
          "video720": os.path.join(HERE, "video_page.html"), "video1080": os.path.join(HERE, "video_page.html")}
 PAGE_TITLE = "Quelvo Player - Demostración"
 # The moving pages add, once a second, " | frames=N dropped=N t=MS size=WxH" to the title.
 PAGE_COUNTERS = re.compile(r" \| frames=(\d+) dropped=(\d+) t=(\d+) size=(\d+)x(\d+)$")
 # The video pages' clip: the page asks for it beside itself.
 CLIP_PATH = "/QuelvoPlayerFinal/clip.webm"
+# The slides page's library, from Debian's libjs-impress: the page asks for it beside itself.
+IMPRESS_PATH = "/QuelvoPlayerFinal/impress.js"
+IMPRESS_FILE = "/usr/share/javascript/impress/impress.js"
 CLIP_SIZES = {"video720": (1280, 720), "video1080": (1920, 1080)}
 CLIP_SECONDS = 12
 CLIP_FRAMES_PER_SECOND = 30
@@ -95,11 +104,11 @@ def loopback_vendor_host(build):
 class DemoSite:
     """The bundled vendor site, served by its own program on the build's ports."""
 
-    def __init__(self, build, https_port, probe_port, player_page=None, clip=None):
+    def __init__(self, build, https_port, probe_port, player_page=None, site_files=()):
         certificates = os.path.join(build, "demo-site")
         page = ["--player-page", player_page] if player_page else []
-        if clip:
-            page += ["--site-file", f"{CLIP_PATH}={clip}"]
+        for url_path, file in site_files:
+            page += ["--site-file", f"{url_path}={file}"]
         self.process = subprocess.Popen(
             [os.path.join(build, "demo", "site", "quelvo-demo-site"), "--https-port", str(https_port),
              "--probe-port", str(probe_port), "--cert", os.path.join(certificates, "localhost-cert.pem"),
@@ -407,7 +416,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5, help="runs of each program (5)")
     parser.add_argument("--page", choices=sorted(PAGES), default="static",
                         help="the page the site serves: the static demo page, one that moves all the time, "
-                             "or a video filling the page")
+                             "a deck of slides moving on every second, or a video filling the page")
     parser.add_argument("--versus", metavar="OTHER_PLAYER",
                         help="a second player executable of the same configuration, measured in every round too")
     parser.add_argument("--reference-option", metavar="OPTION", action="append", default=[],
@@ -433,6 +442,8 @@ def main():
     video = arguments.page in CLIP_SIZES
     if video and shutil.which("gst-launch-1.0") is None:
         sys.exit("gst-launch-1.0 is missing: scripts/install-dependencies.sh installs it")
+    if arguments.page == "slides" and not os.path.exists(IMPRESS_FILE):
+        sys.exit(f"{IMPRESS_FILE} is missing: scripts/install-dependencies.sh installs libjs-impress")
     profiles = os.path.abspath(arguments.perf) if arguments.perf else None
     if profiles:
         os.makedirs(profiles, exist_ok=True)
@@ -443,7 +454,10 @@ def main():
     environment.pop("XDG_CONFIG_HOME", None)
     clip = make_clip(build, arguments.page) if video else None
     x_server = x_server_pid()
-    site = DemoSite(build, https_port, probe_port, PAGES[arguments.page], clip)
+    site_files = [(CLIP_PATH, clip)] if clip else []
+    if arguments.page == "slides":
+        site_files.append((IMPRESS_PATH, IMPRESS_FILE))
+    site = DemoSite(build, https_port, probe_port, PAGES[arguments.page], site_files)
     print(f"page: {arguments.page}" + (f" ({clip})" if clip else ""))
     if arguments.reference_option:
         print("reference's options: " + " ".join(arguments.reference_option))
@@ -456,16 +470,20 @@ def main():
     results = {kind: [] for kind in kinds}
     # The native pipeline shows the video at the size of the player's page, which the page reports.
     page_size = None
+    def reference_command():
+        profile = tempfile.mkdtemp(dir=scratch, prefix="reference-profile-")
+        return [reference, *arguments.reference_option, f"https://{host}:{https_port}{PAGE_PATH}", profile,
+                certificate, host]
+
     try:
         with open(os.path.join(scratch, "programs.log"), "w", encoding="utf-8") as log:
+            # The first composited window of a session often keeps the X server busy for seconds: a
+            # run of the bare window before the first round takes that out of the figures.
+            warm_up, _ = measure(reference_command(), environment, log, x_server)
+            print(f"warm-up reference, not counted: {warm_up.describe()}", flush=True)
+            time.sleep(1)
             for round_number in range(1, arguments.rounds + 1):
-                profile = tempfile.mkdtemp(dir=scratch, prefix="reference-profile-")
-                commands = {
-                    "reference": [reference, *arguments.reference_option, f"https://{host}:{https_port}{PAGE_PATH}",
-                                  profile, certificate, host],
-                    "player": [player],
-                    "versus": [other],
-                }
+                commands = {"reference": reference_command(), "player": [player], "versus": [other]}
                 # The two players take turns at going first, so that neither always follows the reference.
                 order = ["reference", *(players if round_number % 2 else reversed(players))]
                 if video:
