@@ -30,9 +30,6 @@ to the size of the player's page (as the player's page reports it) and shows it 
 its frames come from its sink's own count. The clip is longer than a run of the pipeline lasts,
 so the pipeline never has to loop.
 
-Before the first round the reference runs once more, not counted: the first composited window
-of a session often keeps the X server busy for seconds.
-
 Every run also prints the CPU the X server spent in the same 5 s (it is nobody's child: its
 share of drawing the window is shown beside the tree's).
 
@@ -477,11 +474,6 @@ def main():
 
     try:
         with open(os.path.join(scratch, "programs.log"), "w", encoding="utf-8") as log:
-            # The first composited window of a session often keeps the X server busy for seconds: a
-            # run of the bare window before the first round takes that out of the figures.
-            warm_up, _ = measure(reference_command(), environment, log, x_server)
-            print(f"warm-up reference, not counted: {warm_up.describe()}", flush=True)
-            time.sleep(1)
             for round_number in range(1, arguments.rounds + 1):
                 commands = {"reference": reference_command(), "player": [player], "versus": [other]}
                 # The two players take turns at going first, so that neither always follows the reference.
