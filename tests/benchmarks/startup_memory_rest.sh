@@ -3,7 +3,7 @@
 # (startup_memory_rest.py says how), in one throwaway desktop session of its own; on the video
 # pages also against a plain GStreamer pipeline showing the same clip.
 #   usage: tests/benchmarks/startup_memory_rest.sh [BUILD_FOLDER] [--rounds N]
-#                                                  [--page static|animated|video720|video1080]
+#                                                  [--page static|animated|slides|video720|video1080]
 #                                                  [--versus OTHER_PLAYER] [--reference-option OPTION]...
 #                                                  [--perf FOLDER]
 # BUILD_FOLDER is a loopback build (build/test by default) in which quelvo-player,
