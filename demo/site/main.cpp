@@ -103,6 +103,7 @@ std::string FileBody(const std::filesystem::path& file) {
 std::string ContentTypeOf(const std::filesystem::path& file) {
   const std::string extension = file.extension().string();
   if (extension == ".html") return "text/html; charset=utf-8";
+  if (extension == ".js") return "text/javascript; charset=utf-8";
   if (extension == ".webm") return "video/webm";
   if (extension == ".mp4") return "video/mp4";
   return "application/octet-stream";

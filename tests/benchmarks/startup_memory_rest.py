@@ -69,7 +69,10 @@ PAGE_TITLE = "Quelvo Player - Demostración"
 PAGE_COUNTERS = re.compile(r" \| frames=(\d+) dropped=(\d+) t=(\d+) size=(\d+)x(\d+)$")
 # The video pages' clip: the page asks for it beside itself.
 CLIP_PATH = "/QuelvoPlayerFinal/clip.webm"
-# The slides page's library, from Debian's libjs-impress: the page asks for it beside itself.
+# The moving pages' frame counter, and the slides page's library (from Debian's libjs-impress): the
+# pages ask for them beside themselves.
+FRAME_COUNTER_PATH = "/QuelvoPlayerFinal/frame_counter.js"
+FRAME_COUNTER_FILE = os.path.join(HERE, "frame_counter.js")
 IMPRESS_PATH = "/QuelvoPlayerFinal/impress.js"
 IMPRESS_FILE = "/usr/share/javascript/impress/impress.js"
 CLIP_SIZES = {"video720": (1280, 720), "video1080": (1920, 1080)}
@@ -452,6 +455,8 @@ def main():
     clip = make_clip(build, arguments.page) if video else None
     x_server = x_server_pid()
     site_files = [(CLIP_PATH, clip)] if clip else []
+    if arguments.page in ("animated", "slides"):
+        site_files.append((FRAME_COUNTER_PATH, FRAME_COUNTER_FILE))
     if arguments.page == "slides":
         site_files.append((IMPRESS_PATH, IMPRESS_FILE))
     site = DemoSite(build, https_port, probe_port, PAGES[arguments.page], site_files)
