@@ -418,7 +418,8 @@ def main():
                         help="the page the site serves: the static demo page, one that moves all the time, "
                              "a deck of slides moving on every second, or a video filling the page")
     parser.add_argument("--versus", metavar="OTHER_PLAYER",
-                        help="a second player executable of the same configuration, measured in every round too")
+                        help="a second player executable of the same configuration, measured in every round too; "
+                             "leave it in its build folder, where it finds its font")
     parser.add_argument("--reference-option", metavar="OPTION", action="append", default=[],
                         help="an option for the reference browser in every round, e.g. --acceleration=never or "
                              "--feature=UseDamagingInformationForCompositing=1, given as --reference-option=OPTION "
