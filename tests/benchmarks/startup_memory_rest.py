@@ -473,15 +473,16 @@ def main():
     results = {kind: [] for kind in kinds}
     # The native pipeline shows the video at the size of the player's page, which the page reports.
     page_size = None
-    def reference_command():
-        profile = tempfile.mkdtemp(dir=scratch, prefix="reference-profile-")
-        return [reference, *arguments.reference_option, f"https://{host}:{https_port}{PAGE_PATH}", profile,
-                certificate, host]
-
     try:
         with open(os.path.join(scratch, "programs.log"), "w", encoding="utf-8") as log:
             for round_number in range(1, arguments.rounds + 1):
-                commands = {"reference": reference_command(), "player": [player], "versus": [other]}
+                profile = tempfile.mkdtemp(dir=scratch, prefix="reference-profile-")
+                commands = {
+                    "reference": [reference, *arguments.reference_option, f"https://{host}:{https_port}{PAGE_PATH}",
+                                  profile, certificate, host],
+                    "player": [player],
+                    "versus": [other],
+                }
                 # The two players take turns at going first, so that neither always follows the reference.
                 order = ["reference", *(players if round_number % 2 else reversed(players))]
                 if video:
