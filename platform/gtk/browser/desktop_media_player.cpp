@@ -234,12 +234,12 @@ void DesktopMediaPlayer::PassCall(const char* interfaceName, const char* methodN
       G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
       +[](GObject* connection, GAsyncResult* result, gpointer data) {
         auto* pending = static_cast<GDBusMethodInvocation*>(data);
-        GError* error = nullptr;
-        GVariantPtr answer(g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error));
+        GErrorPtr error;
+        const GVariantPtr answer = FinishCall(G_DBUS_CONNECTION(connection), result, &error);
         if (answer)
           g_dbus_method_invocation_return_value(pending, answer.get());
         else
-          g_dbus_method_invocation_take_error(pending, error);
+          g_dbus_method_invocation_take_error(pending, error.release());
       },
       invocation);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // Owners for what a program holds on a D-Bus connection (a name it owns or watches, an object it
-// exports), so that each goes from the bus when its owner goes.
+// exports), so that each goes from the bus when its owner goes; and the answers to its calls.
+
+#include "platform/gtk/glib_handles.h"
 
 #include <gio/gio.h>
 
@@ -85,5 +87,15 @@ struct GDBusNodeInfoUnref {
   void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
 };
 using GDBusNodeInfoPtr = std::unique_ptr<GDBusNodeInfo, GDBusNodeInfoUnref>;
+
+// The answer to a call made with g_dbus_connection_call on `connection`: nothing where the call
+// failed, and then `error`, when given, holds why.
+inline GVariantPtr FinishCall(GDBusConnection* connection, GAsyncResult* result, GErrorPtr* error = nullptr) {
+  GError* failure = nullptr;
+  GVariantPtr reply(g_dbus_connection_call_finish(connection, result, &failure));
+  GErrorPtr owned(failure);
+  if (error != nullptr) *error = std::move(owned);
+  return reply;
+}
 
 }  // namespace platform::gtk

@@ -108,10 +108,7 @@ void IdleInhibitor::Desktop::Listen() {
   CallKeeping(kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
               g_variant_new("(ss)", kPortalInhibit, "version"), G_VARIANT_TYPE("(v)"),
               [](Desktop& desktop, GAsyncResult* result) {
-                GError* failure = nullptr;
-                GVariantPtr reply(g_dbus_connection_call_finish(desktop.bus.get(), result, &failure));
-                GErrorPtr error(failure);
-                desktop.portal = reply != nullptr;
+                desktop.portal = FinishCall(desktop.bus.get(), result) != nullptr;
                 desktop.ListenersKnown();
               });
 }
@@ -155,9 +152,7 @@ void IdleInhibitor::Desktop::Ask() {
 }
 
 void IdleInhibitor::Desktop::Answer(GAsyncResult* result, IdleInhibitionWay way) {
-  GError* failure = nullptr;
-  GVariantPtr reply(g_dbus_connection_call_finish(bus.get(), result, &failure));
-  GErrorPtr error(failure);
+  const GVariantPtr reply = FinishCall(bus.get(), result);
   // Refused, or the listener has gone: the desktop keeps its own idle rules.
   if (!reply) {
     Take(requests.Answered(false));
@@ -181,11 +176,7 @@ void IdleInhibitor::Desktop::Lift() {
     // to get lost when the program went on to end at once.
     g_dbus_connection_call(
         bus.get(), name, path, interface, method, arguments, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer) {
-          GError* failure = nullptr;
-          GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
-          GErrorPtr error(failure);
-        },
+        +[](GObject* source, GAsyncResult* result, gpointer) { FinishCall(G_DBUS_CONNECTION(source), result); },
         nullptr);
   };
   switch (std::exchange(heldWay, IdleInhibitionWay::None)) {

@@ -130,10 +130,9 @@ void StatusNotifierItem::Register() {
       bus_.get(), kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
       g_variant_new("(s)", busName_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, registering_.get(),
       +[](GObject* bus, GAsyncResult* result, gpointer data) {
-        GError* error = nullptr;
-        GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error));
-        GErrorPtr owned(error);
-        if (Cancelled(error)) return;  // the item may be gone
+        GErrorPtr error;
+        FinishCall(G_DBUS_CONNECTION(bus), result, &error);
+        if (Cancelled(error.get())) return;  // the item may be gone
         static_cast<StatusNotifierItem*>(data)->registered_ = error == nullptr;
       },
       this);
