@@ -21,6 +21,8 @@ struct MainFormSettings {
   unsigned BrowserReloadAfterProcessEndInterval = 10000;
   // The pause after the full-screen notice, before the window changes.
   unsigned FullScreenNoticePauseMilliseconds = 500;
+  // How long the full-screen notice stays over the window.
+  unsigned FullScreenNoticeMilliseconds = 10000;
   // The farewell notice's time on the screen before the program ends.
   unsigned FarewellPauseMilliseconds = 500;
 };
@@ -91,6 +93,7 @@ class TMainForm {
   void LabelMaximizeClick();
   void MenuSistemaMaximizeClick();
   void ShowFullScreenNotice();
+  void HideFullScreenNotice();
   void FormKeyDown(platform::VirtualKey Key);
   void FormWindowStateChange();
   void WVBrowser1AcceleratorKeyPressed(const platform::AcceleratorKeyPressedEventArgs* aArgs);
@@ -124,6 +127,9 @@ class TMainForm {
   platform::Label LabelClose;
   platform::Control PnlBottom;
   platform::Control PnlRight;
+  platform::Control PanelFullScreenNotice;
+  platform::Label LabelFullScreenNoticeTitle;
+  platform::Label LabelFullScreenNoticeText;
   platform::PopupMenu PopupMenu;
   platform::MenuItem MenuAbrir;
   platform::MenuItem Separator4;
@@ -143,6 +149,7 @@ class TMainForm {
   platform::Timer Timer1;
   platform::Timer TimerActualizacion;
   platform::Timer TimerExitApp;
+  platform::Timer TimerFullScreenNotice;
   platform::Browser WVBrowser1;
   platform::Browser WVBrowserActualizacion;
   platform::TrayIcon TrayIcon;

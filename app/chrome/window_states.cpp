@@ -23,17 +23,26 @@ constexpr int kTitleBarHeight = 32;
 void TMainForm::ConnectWindowStates() {
   Form.OnKeyDown = [this](VirtualKey key) { FormKeyDown(key); };
   Form.OnWindowStateChange = [this] { FormWindowStateChange(); };
+  TimerFullScreenNotice.OnTimer = [this] { HideFullScreenNotice(); };
   WVBrowser1.OnAcceleratorKeyPressed = [this](const platform::AcceleratorKeyPressedEventArgs* aArgs) {
     WVBrowser1AcceleratorKeyPressed(aArgs);
   };
 }
 
+// The notice stands inside the window, over its top, as browsers tell how to leave their full
+// screen: a desktop notification may open under a full-screen window, or show its first line only.
 void TMainForm::ShowFullScreenNotice() {
-  TrayIcon.BalloonHint = kFullScreenNoticeText;
-  TrayIcon.BalloonTitle = kFullScreenNoticeTitle;
-  TrayIcon.BalloonFlags = platform::TBalloonFlags::bfInfo;
-  TrayIcon.ShowBalloonHint();
+  LabelFullScreenNoticeTitle.SetCaption(kFullScreenNoticeTitle);
+  LabelFullScreenNoticeText.SetCaption(kFullScreenNoticeText);
+  PanelFullScreenNotice.SetVisible(true);
+  TimerFullScreenNotice.SetEnabled(false);
+  TimerFullScreenNotice.SetEnabled(true);
   platform::Sleep(settings_.FullScreenNoticePauseMilliseconds);
+}
+
+void TMainForm::HideFullScreenNotice() {
+  TimerFullScreenNotice.SetEnabled(false);
+  PanelFullScreenNotice.SetVisible(false);
 }
 
 // The window reports the full-screen state, and FormWindowStateChange has moved the host, before
@@ -53,6 +62,7 @@ void TMainForm::LeaveFullScreen() {
 // Every way out of full screen puts the host back below the title bar; left at the top, it would
 // cover the title bar's lower part and take the clicks meant for its buttons.
 void TMainForm::ShowNormalWindow() {
+  HideFullScreenNotice();
   SetRoundedCorners(Form, true);
   PanelCaption.SetVisible(true);
   WVWindowParent1.SetTop(kTitleBarHeight);

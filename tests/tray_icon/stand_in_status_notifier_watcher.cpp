@@ -183,6 +183,8 @@ StatusNotifierItemProperties StandInStatusNotifierWatcher::Read(const std::strin
   read.status = StringProperty(properties.get(), "Status");
   if (GVariantPtr isMenu{g_variant_lookup_value(properties.get(), "ItemIsMenu", G_VARIANT_TYPE_BOOLEAN)})
     read.itemIsMenu = g_variant_get_boolean(isMenu.get());
+  if (GVariantPtr menu{g_variant_lookup_value(properties.get(), "Menu", G_VARIANT_TYPE_OBJECT_PATH)})
+    read.menu = g_variant_get_string(menu.get(), nullptr);
   if (GVariantPtr toolTip{g_variant_lookup_value(properties.get(), "ToolTip", G_VARIANT_TYPE("(sa(iiay)ss)"))}) {
     GVariantPtr title(g_variant_get_child_value(toolTip.get(), 2));
     read.toolTipTitle = g_variant_get_string(title.get(), nullptr);

@@ -19,6 +19,7 @@ struct StatusNotifierItemProperties {
   std::string status;
   std::string toolTipTitle;
   bool itemIsMenu = true;
+  std::string menu;  // the object path of the item's menu; "" when the item has no Menu property
   std::vector<Pixmap> pixmaps;
 };
 

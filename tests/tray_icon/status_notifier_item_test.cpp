@@ -96,6 +96,9 @@ TEST_P(IconAsStatusNotifierItem, RegistersWithItsTitleAndPictureIgnoresClicksAnd
   EXPECT_EQ(read.category, "ApplicationStatus");
   EXPECT_EQ(read.status, "Active");
   EXPECT_FALSE(read.itemIsMenu);
+  // No menu, said as the hosts understand it: GNOME's AppIndicator extension refuses an item
+  // without a Menu property.
+  EXPECT_EQ(read.menu, "/NO_DBUSMENU");
   ASSERT_FALSE(read.pixmaps.empty()) << "no picture";
   for (const StatusNotifierItemProperties::Pixmap& pixmap : read.pixmaps) {
     EXPECT_GT(pixmap.width, 0);

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,8 +76,9 @@ const std::vector<Step>& Steps() {
 
 // Entering full screen shows the notice, hides the title bar, covers the screen, squares the
 // corners and puts the host 10 pixels from every edge, with one run of the state-change handler;
-// every way out gives back the normal window with the host below the title bar. Modifiers held
-// with F11 or Escape change nothing, and the page still gets its keys.
+// every way out gives back the normal window with the host below the title bar, and takes the
+// notice away. Modifiers held with F11 or Escape change nothing, and the page still gets its keys.
+// The notice stands inside the window, over the page: no desktop notification carries it.
 TEST(FullScreen, EveryWayInAndOutGivesTheWholeWindowItsLook) {
   ASSERT_TRUE(NotificationServer::Running());
   NotificationServer::CloseAll();
@@ -92,18 +94,45 @@ TEST(FullScreen, EveryWayInAndOutGivesTheWholeWindowItsLook) {
     const WindowUnderTest::StepStart start = window.BeginStep();
     step.act(window);
     window.ExpectStepEndsIn(start, step.then == Then::FullScreen ? full : NormalLook());
+    EXPECT_EQ(form.PanelFullScreenNotice.IsShowing(), step.then == Then::FullScreen);
     if (step.keySeenByPage != nullptr) {
       EXPECT_THAT(window.Page().Seen(), Contains(StartsWith(std::string("keydown ") + step.keySeenByPage + " trusted")));
     }
   }
 
-  NotificationServer::CloseAll();
-  EXPECT_GT(NotificationServer::Count("Pantalla completa"), noticesBefore);
-  const auto notice = NotificationServer::Newest("Pantalla completa");
-  ASSERT_TRUE(notice.has_value());
-  EXPECT_EQ(notice->body,
+  EXPECT_EQ(form.LabelFullScreenNoticeTitle.Caption(), "Pantalla completa");
+  EXPECT_EQ(form.LabelFullScreenNoticeText.Caption(),
             "La aplicación se muestra ahora en Pantalla completa.\nPara salir de la pantalla completa, pulse Escape.");
-  EXPECT_EQ(form.TrayIcon.BalloonFlags, platform::TBalloonFlags::bfInfo);
+  NotificationServer::CloseAll();
+  EXPECT_EQ(NotificationServer::Count("Pantalla completa"), noticesBefore);
+}
+
+// The notice lies over the top of the page, in the middle, and leaves by itself after its time
+// while the window stays in full screen; clicks go through it to the page.
+TEST(FullScreen, TheNoticeLiesOverThePageAndLeavesByItself) {
+  WindowUnderTest window(4000);
+  TMainForm& form = window.Form();
+  ASSERT_TRUE(WaitForLook(form, NormalLook())) << testing::PrintToString(LookOf(form));
+  window.TypeOnOwnControls("F11");
+  ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << testing::PrintToString(LookOf(form));
+  ASSERT_TRUE(form.PanelFullScreenNotice.IsShowing());
+
+  const desktop::Rect notice = desktop::OnScreen(form.PanelFullScreenNotice);
+  const desktop::Rect host = desktop::OnScreen(form.WVWindowParent1);
+  const desktop::Rect screen = desktop::OnScreen(form.Form);
+  EXPECT_NEAR(notice.CenterX(), screen.CenterX(), 1);
+  EXPECT_GT(notice.y, host.y);
+  EXPECT_LT(notice.y + notice.height, screen.y + screen.height / 4);
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return desktop::ScreenPixel(notice.CenterX(), notice.y + 4) != 0x000000; }))
+      << "the notice is not drawn over the page";
+
+  desktop::MoveMouse(notice.CenterX(), notice.CenterY());
+  desktop::Click(3);
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return std::ranges::count(window.Page().Seen(), "contextmenu") > 0; }))
+      << "the click did not reach the page under the notice";
+
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return !form.PanelFullScreenNotice.IsShowing(); })) << "the notice stayed";
+  EXPECT_EQ(LookOf(form), FullScreenLook(form));
 }
 
 // A white window under the main window's top left corner, where rounded corners let it show.

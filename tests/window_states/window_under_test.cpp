@@ -13,9 +13,10 @@
 
 namespace {
 
-MainFormSettings ShortPauses() {
+MainFormSettings ShortPauses(unsigned fullScreenNoticeMilliseconds) {
   MainFormSettings settings = ProgramUnderTest::kShortPauses;
   settings.FullScreenNoticePauseMilliseconds = 20;
+  settings.FullScreenNoticeMilliseconds = fullScreenNoticeMilliseconds;
   // Alt+F4 only arms the exit timer here: it must not fire during the test.
   settings.TimerExitAppInterval = 600000;
   return settings;
@@ -23,8 +24,8 @@ MainFormSettings ShortPauses() {
 
 }  // namespace
 
-WindowUnderTest::WindowUnderTest()
-    : page_(ShortPauses(), [this](TMainForm& form) {
+WindowUnderTest::WindowUnderTest(unsigned fullScreenNoticeMilliseconds)
+    : page_(ShortPauses(fullScreenNoticeMilliseconds), [this](TMainForm& form) {
         form.Form.OnWindowStateChange = [this, &form] {
           ++stateChanges_;
           form.FormWindowStateChange();

@@ -13,7 +13,8 @@ class WindowUnderTest {
  public:
   static constexpr std::optional<platform::VirtualKey> kNoModifier = std::nullopt;
 
-  WindowUnderTest();
+  // The full-screen notice stays until the window leaves full screen, unless a time is given.
+  explicit WindowUnderTest(unsigned fullScreenNoticeMilliseconds = 600000);
 
   RecordingPage& Page() { return page_; }
   TMainForm& Form() { return page_.Form(); }

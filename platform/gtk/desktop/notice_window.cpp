@@ -1,6 +1,7 @@
 #include "platform/gtk/desktop/notice_window.h"
 
 #include "platform/event_loop.h"
+#include "platform/gtk/desktop/own_decorations.h"
 #include "platform/gtk/loop/program_handler_hold.h"
 
 namespace platform::gtk {
@@ -48,6 +49,7 @@ NoticeWindow::NoticeWindow(const std::string& title, const std::string& text, co
   GtkWindow* window = GTK_WINDOW(window_.get());
   gtk_window_set_title(window, title.c_str());
   gtk_window_set_decorated(window, FALSE);
+  KeepDecorationsOwn(window);
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_NOTIFICATION);
   gtk_window_set_accept_focus(window, FALSE);

@@ -15,7 +15,8 @@ constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 
-// The item's interface as Plasma's host reads it. No Menu: the icon has no menu.
+// The item's interface as the hosts read it. The icon has no menu: its Menu is "/NO_DBUSMENU",
+// which the hosts take for none (GNOME's AppIndicator extension refuses an item without a Menu).
 constexpr const char* kItemDescription = R"xml(<node>
   <interface name="org.kde.StatusNotifierItem">
     <property name="Category" type="s" access="read"/>
@@ -33,6 +34,7 @@ constexpr const char* kItemDescription = R"xml(<node>
     <property name="AttentionMovieName" type="s" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
     <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -154,6 +156,7 @@ GVariant* StatusNotifierItem::Property(const char* name) const {
   if (is("OverlayIconPixmap") || is("AttentionIconPixmap")) return NoPixmaps();
   if (is("ToolTip")) return g_variant_new("(s@a(iiay)ss)", "", NoPixmaps(), title_.c_str(), "");
   if (is("ItemIsMenu")) return g_variant_new_boolean(FALSE);
+  if (is("Menu")) return g_variant_new_object_path("/NO_DBUSMENU");
   // The icon names and the theme path: the picture is given as pixmaps only.
   return g_variant_new_string("");
 }

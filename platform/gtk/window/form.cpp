@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include "platform/application.h"
+#include "platform/gtk/desktop/own_decorations.h"
 #include "platform/gtk/window/caption_button.h"
 #include "platform/gtk/window/control_handlers.h"
 #include "platform/gtk/window/form_impl.h"
@@ -68,6 +69,7 @@ Form::Form(std::string_view formResource, std::string_view styleResource, std::s
   impl_->window.reset(GTK_WIDGET(g_object_ref(window)));
 
   NameControlsByTheirHints(impl_->builder.get());
+  if (!gtk_window_get_decorated(GTK_WINDOW(impl_->window.get()))) gtk::KeepDecorationsOwn(GTK_WINDOW(impl_->window.get()));
   ConnectWindowState();
   ConnectCorners();
   ConnectKeyPreview();

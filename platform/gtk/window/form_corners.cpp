@@ -59,7 +59,11 @@ void ApplyCornerShape(Form::Impl& impl) {
 }
 
 // Once the window has drawn itself, what lies outside the rounded rectangle is cleared; the
-// window's transparent visual lets the compositor show what lies behind the corners.
+// window's transparent visual lets the compositor show what lies behind the corners. The window
+// tells the compositor which part of it is opaque: the rounded rectangle, not the whole window
+// that the toolkit declares for its black background (the compositor would leave the corners
+// black). The toolkit declares its own as the window's size or style changes, always before the
+// window draws itself again, so that the one set here is what the compositor gets with the frame.
 void ConnectTransparentCorners(GtkWidget* window, Form::Impl& impl) {
   if (GdkVisual* transparent = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
     gtk_widget_set_visual(window, transparent);
@@ -67,10 +71,17 @@ void ConnectTransparentCorners(GtkWidget* window, Form::Impl& impl) {
     const int radius = CornerRadius(static_cast<Form::Impl*>(data)->cornerPreference);
     const int width = gtk_widget_get_allocated_width(widget);
     const int height = gtk_widget_get_allocated_height(widget);
-    if (radius == 0 || width < 2 * radius || height < 2 * radius) return FALSE;
     const cairo_rectangle_int_t whole{0, 0, width, height};
+    GdkWindow* native = gtk_widget_get_window(widget);
+    if (radius == 0 || width < 2 * radius || height < 2 * radius) {
+      const CairoRegionPtr opaque(cairo_region_create_rectangle(&whole));
+      if (native != nullptr) gdk_window_set_opaque_region(native, opaque.get());
+      return FALSE;
+    }
+    const CairoRegionPtr rounded = RoundedRectangle(width, height, radius);
+    if (native != nullptr) gdk_window_set_opaque_region(native, rounded.get());
     const CairoRegionPtr corners(cairo_region_create_rectangle(&whole));
-    cairo_region_subtract(corners.get(), RoundedRectangle(width, height, radius).get());
+    cairo_region_subtract(corners.get(), rounded.get());
     gdk_cairo_region(cr, corners.get());
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(cr);
