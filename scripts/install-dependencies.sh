@@ -19,6 +19,11 @@ packages=(
   python3-fonttools
   # the Wayland desktop of the tests
   weston
+  # the desktops users run, for the program's checks on them: GNOME Shell with the AppIndicator
+  # extension and its notification server (gjs); KDE Plasma on KWin, whose input the checks make
+  # with a small client of the fake-input protocol
+  gnome-shell mutter gnome-shell-extension-appindicator xwayland gjs
+  kwin-wayland plasma-workspace plasma-desktop plasma-workspace-wayland qdbus-qt5 plasma-wayland-protocols libwayland-dev
   # the probe's tests drop its packets in a network namespace of their own
   iproute2 nftables
   # desktop entries are checked against the reference validator

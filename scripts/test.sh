@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: the display-free tests and the program's end under ASan and
-# UBSan, a short run of the fuzzers, then every test inside a throwaway desktop session, and the
-# window tests that make sense there once more on a Wayland desktop.
+# UBSan, a short run of the fuzzers, then every test inside a throwaway desktop session, the
+# window tests that make sense there once more on a Wayland desktop, and the program's checks on
+# GNOME Shell and on KDE Plasma.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,13 +24,17 @@ cmake --build --preset test
 # the end names it: every other failure counts at once.
 engine_races=()
 retried=()
-# Runs the window tests of a test preset inside a desktop session (a Wayland one with
-# --wayland); then runs again each failed test on the list above, alone.
+# Runs the window tests of a test preset inside a desktop session (a Wayland one for
+# test-wayland; the presets of the desktops users run start their desktop themselves); then runs
+# again each failed test on the list above, alone.
 run_window_tests() {
-  local session=() preset=$1 failed=() name pattern status=0 again=0
-  if [ "$preset" = test-wayland ]; then session=(--wayland); fi
+  local session=(scripts/desktop-session.sh) preset=$1 failed=() name pattern status=0 again=0
+  case "$preset" in
+    test-wayland) session+=(--wayland) ;;
+    test-gnome | test-plasma) session=() ;;
+  esac
   rm -f build/test/Testing/Temporary/LastTestsFailed.log
-  scripts/desktop-session.sh "${session[@]}" ctest --preset "$preset" || status=$?
+  "${session[@]}" ctest --preset "$preset" || status=$?
   [ "$status" -eq 0 ] && return 0
   [ -s build/test/Testing/Temporary/LastTestsFailed.log ] || return 1
   mapfile -t failed < <(sed 's/^[0-9]*://' build/test/Testing/Temporary/LastTestsFailed.log)
@@ -39,7 +44,7 @@ run_window_tests() {
   for name in "${failed[@]}"; do
     retried+=("$preset: $name")
     pattern=$(printf '%s' "$name" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
-    scripts/desktop-session.sh "${session[@]}" ctest --preset "$preset" -R "^$pattern\$" || again=1
+    "${session[@]}" ctest --preset "$preset" -R "^$pattern\$" || again=1
   done
   return "$again"
 }
@@ -52,3 +57,6 @@ trap summary EXIT
 run_window_tests test
 # The window tests that make sense there, once more on a Wayland desktop.
 run_window_tests test-wayland
+# The program on the desktops users run: GNOME Shell, then KDE Plasma.
+run_window_tests test-gnome
+run_window_tests test-plasma

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cctype>
+#include <memory>
 #include <string_view>
 
 namespace platform::gtk {
@@ -83,6 +84,61 @@ GVariant* RootProperties() {
   return g_variant_new("(a{sv})", &properties);
 }
 
+// Announced player properties in place of those of the engine's answer to Get or GetAll of the
+// player's interface; any other answer as it is. The position is not announced (it moves with the
+// playback), so its reading is always the engine's.
+GVariantPtr WithAnnounced(GVariant* answer, const char* methodName, GVariant* parameters,
+                          const std::map<std::string, GVariantPtr>& announced) {
+  const auto same = [answer] { return GVariantPtr(g_variant_ref(answer)); };
+  const auto made = [](GVariant* made) { return GVariantPtr(g_variant_ref_sink(made)); };
+  const char* of = nullptr;
+  if (announced.empty() || (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")) &&
+                            !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))))
+    return same();
+  g_variant_get_child(parameters, 0, "&s", &of);
+  if (g_strcmp0(of, kPlayerInterface) != 0) return same();
+  if (g_strcmp0(methodName, "Get") == 0 && g_variant_is_of_type(answer, G_VARIANT_TYPE("(v)"))) {
+    const char* property = nullptr;
+    g_variant_get_child(parameters, 1, "&s", &property);
+    const auto found = announced.find(property);
+    return found == announced.end() ? same() : made(g_variant_new("(v)", found->second.get()));
+  }
+  if (g_strcmp0(methodName, "GetAll") != 0 || !g_variant_is_of_type(answer, G_VARIANT_TYPE("(a{sv})"))) return same();
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
+  const GVariantPtr answered(g_variant_get_child_value(answer, 0));
+  GVariantIter entries;
+  g_variant_iter_init(&entries, answered.get());
+  const char* name = nullptr;
+  GVariant* value = nullptr;
+  while (g_variant_iter_next(&entries, "{&sv}", &name, &value)) {
+    const GVariantPtr owned(value);
+    if (!announced.contains(name)) g_variant_builder_add(&properties, "{sv}", name, value);
+  }
+  for (const auto& [property, announcedValue] : announced)
+    g_variant_builder_add(&properties, "{sv}", property.c_str(), announcedValue.get());
+  return made(g_variant_new("(a{sv})", &properties));
+}
+
+// Notes what a PropertiesChanged of the player's interface announces; the position never.
+void NoteAnnounced(GVariant* parameters, std::map<std::string, GVariantPtr>& announced) {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
+  GVariantIter* changed = nullptr;
+  GVariantIter* invalidated = nullptr;
+  const char* name = nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(parameters, "(&sa{sv}as)", nullptr, &changed, &invalidated);
+  while (g_variant_iter_next(changed, "{&sv}", &name, &value)) {
+    if (std::string_view(name) != "Position")
+      announced[name] = GVariantPtr(value);
+    else
+      g_variant_unref(value);
+  }
+  while (g_variant_iter_next(invalidated, "&s", &name)) announced.erase(name);
+  g_variant_iter_free(changed);
+  g_variant_iter_free(invalidated);
+}
+
 bool HoldsAShownPage(GtkWidget* widget) {
   if (WEBKIT_IS_WEB_VIEW(widget)) return gtk_widget_get_mapped(widget);
   if (!GTK_IS_CONTAINER(widget)) return false;
@@ -137,10 +193,12 @@ void DesktopMediaPlayer::EnginePlayerChanged(const char* name, const char* owner
   if (*owner != '\0') {
     engineName_ = name;
     engineOwner_ = owner;
+    announced_->clear();
     Publish();
   } else if (engineName_ == name) {
     engineName_.clear();
     engineOwner_.clear();
+    announced_->clear();
     Withdraw();
   }
 }
@@ -153,6 +211,7 @@ void DesktopMediaPlayer::PassSignal(const char* sender, const char* interfaceNam
     const char* changedInterface = nullptr;
     g_variant_get_child(parameters, 0, "&s", &changedInterface);
     if (g_strcmp0(changedInterface, kPlayerInterface) != 0) return;
+    if (g_strcmp0(signalName, "PropertiesChanged") == 0) NoteAnnounced(parameters, *announced_);
   }
   g_dbus_connection_emit_signal(bus_.DesktopBus(), nullptr, kPlayerPath, interfaceName, signalName, parameters,
                                 nullptr);
@@ -229,19 +288,31 @@ void DesktopMediaPlayer::PassCall(const char* interfaceName, const char* methodN
                                           "The page plays nothing now.");
     return;
   }
+  struct Pending {
+    GDBusMethodInvocation* invocation;
+    std::weak_ptr<Announced> announced;
+    std::string methodName;
+    GVariantPtr parameters;
+  };
+  auto pending = std::make_unique<Pending>(Pending{invocation, announced_, methodName, GVariantPtr(g_variant_ref(parameters))});
   g_dbus_connection_call(
       bus_.Connection(), engineName_.c_str(), kPlayerPath, interfaceName, methodName, parameters, nullptr,
       G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
       +[](GObject* connection, GAsyncResult* result, gpointer data) {
-        auto* pending = static_cast<GDBusMethodInvocation*>(data);
+        const std::unique_ptr<Pending> call(static_cast<Pending*>(data));
         GErrorPtr error;
         const GVariantPtr answer = FinishCall(G_DBUS_CONNECTION(connection), result, &error);
-        if (answer)
-          g_dbus_method_invocation_return_value(pending, answer.get());
-        else
-          g_dbus_method_invocation_take_error(pending, error.release());
+        if (!answer) {
+          g_dbus_method_invocation_take_error(call->invocation, error.release());
+          return;
+        }
+        const std::shared_ptr<Announced> announced = call->announced.lock();
+        const GVariantPtr passed =
+            announced ? WithAnnounced(answer.get(), call->methodName.c_str(), call->parameters.get(), *announced)
+                      : GVariantPtr(g_variant_ref(answer.get()));
+        g_dbus_method_invocation_return_value(call->invocation, passed.get());
       },
-      invocation);
+      pending.release());
 }
 
 }  // namespace platform::gtk

@@ -5,6 +5,8 @@
 
 #include <gio/gio.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 namespace platform::gtk {
@@ -32,8 +34,15 @@ class DesktopMediaPlayer {
   void PassCall(const char* interfaceName, const char* methodName, GVariant* parameters,
                 GDBusMethodInvocation* invocation);
 
+  // What the engine's player last announced of its player's properties (PropertiesChanged), by
+  // name. The engine may answer a reading from a state older than its last announcement (a
+  // desktop that reads the player as playback starts would keep "Stopped" for the whole play):
+  // announced values take the place of those answered. Shared with the readings under way.
+  using Announced = std::map<std::string, GVariantPtr>;
+
   PageMediaBus& bus_;
   GDBusNodeInfoPtr interfaces_;
+  std::shared_ptr<Announced> announced_ = std::make_shared<Announced>();
   // The engine's player: its name and its owner on the program's bus.
   std::string engineName_;
   std::string engineOwner_;
