@@ -11,11 +11,21 @@
 
 namespace {
 
-// Links of the page: one away from the corners, one with a very long address, one that covers
-// the page's lower-left corner. Never followed: the pointer only rests on them.
+// Links of the page: one away from the corners, two with very long addresses (one of them a data:
+// address of a whole megabyte), one that covers the page's lower-left corner. Never followed: the
+// pointer only rests on them.
 const std::string kShortAddress = "https://localhost:9/ayuda/inicio?tema=1";
 const std::string kLongAddress = "https://localhost:9/descargas/" + std::string(3000, 'a') + "/fin";
+constexpr std::size_t kDataBytes = 1 << 20;
+const std::string kDataAddress = "data:text/plain," + std::string(kDataBytes, 'a');
 const std::string kCornerAddress = "https://localhost:9/descargas/ultima";
+
+// What the label holds of a very long address: its first and last thousand-odd characters.
+std::string Cut(const std::string& address) {
+  return address.substr(0, 1024) + "…" + address.substr(address.size() - 1024);
+}
+const std::string kLongAddressShown = Cut(kLongAddress);
+const std::string kDataAddressShown = Cut(kDataAddress);
 
 void AddLinks(RecordingPage& page) {
   const std::string script =
@@ -23,7 +33,10 @@ void AddLinks(RecordingPage& page) {
       "<a href='" + kShortAddress + "' style='position: fixed; left: 400px; top: 100px'>Inicio</a>"
       "<a href='" + kLongAddress + "' style='position: fixed; left: 400px; top: 200px'>Descarga larga</a>"
       "<a href='" + kCornerAddress + "' style='position: fixed; left: 0; bottom: 0; width: 300px; height: 40px;"
-      " display: block; background: #eee'>Última</a>`), 'links'";
+      " display: block; background: #eee'>Última</a>"
+      "<a id='datos' style='position: fixed; left: 400px; top: 300px'>Datos</a>`),"
+      " document.getElementById('datos').href = 'data:text/plain,' + 'a'.repeat(" + std::to_string(kDataBytes) + "),"
+      " 'links'";
   ASSERT_EQ(page.Ask(script), "links");
 }
 
@@ -75,14 +88,15 @@ enum class Away { IntoThePage, OntoTheTitleBar, OutOfTheWindow };
 struct HoverCase {
   const char* name;
   int x, y;  // where the pointer rests, in the page; y from the page's bottom when negative
-  const std::string& address;
+  const std::string& shown;  // what the label holds of the link's address, and screen readers read
   Corner corner;
   Away away;
 };
 
-// While the pointer rests on a link, its whole address shows in a label over a lower corner of the
-// page, the lower-left one unless the pointer is near it; the label never takes the keyboard, and
-// is gone once the pointer leaves the link, for the page, the title bar or beyond the window.
+// While the pointer rests on a link, its address shows in a label over a lower corner of the page,
+// the lower-left one unless the pointer is near it, a very long one cut to its ends, for screen
+// readers too; the label never takes the keyboard, and is gone once the pointer leaves the link,
+// for the page, the title bar or beyond the window.
 TEST(LinkAddress, ShowsWhileThePointerIsOnALinkOverALowerCornerOfThePage) {
   RecordingPage page;
   TMainForm& form = page.Form();
@@ -95,7 +109,8 @@ TEST(LinkAddress, ShowsWhileThePointerIsOnALinkOverALowerCornerOfThePage) {
 
   const HoverCase cases[] = {
       {"a link away from the corners", 405, 108, kShortAddress, Corner::LowerLeft, Away::IntoThePage},
-      {"a link with a very long address", 405, 208, kLongAddress, Corner::LowerLeft, Away::IntoThePage},
+      {"a link with a very long address", 405, 208, kLongAddressShown, Corner::LowerLeft, Away::IntoThePage},
+      {"a link with a megabyte data: address", 405, 308, kDataAddressShown, Corner::LowerLeft, Away::IntoThePage},
       {"a link over the lower-left corner", 20, -20, kCornerAddress, Corner::LowerRight, Away::IntoThePage},
       {"a link left for the title bar", 405, 108, kShortAddress, Corner::LowerLeft, Away::OntoTheTitleBar},
       {"a link left for outside the window", 405, 108, kShortAddress, Corner::LowerLeft, Away::OutOfTheWindow},
@@ -103,12 +118,10 @@ TEST(LinkAddress, ShowsWhileThePointerIsOnALinkOverALowerCornerOfThePage) {
   for (const HoverCase& hover : cases) {
     SCOPED_TRACE(hover.name);
     desktop::MoveMouse(host.x + hover.x, hover.y >= 0 ? host.y + hover.y : host.y + host.height + hover.y);
-    const LabelReading shown = ReadLabel(hover.address, "shown");
+    const LabelReading shown = ReadLabel(hover.shown, "shown");
     ASSERT_TRUE(shown.read) << shown.log;
-    EXPECT_EQ(shown.name, hover.address) << "the whole address, however much of it shows";
-    EXPECT_TRUE(shown.text.starts_with(hover.address.substr(0, 30)) &&
-                shown.text.ends_with(hover.address.substr(hover.address.size() - 30)))
-        << "the label holds the address's beginning and end: " << shown.text.substr(0, 100);
+    EXPECT_EQ(shown.name, hover.shown) << "the label's own text, however long the address";
+    EXPECT_EQ(shown.text, hover.shown) << shown.text.substr(0, 100);
     EXPECT_FALSE(shown.focusable);
     EXPECT_EQ(shown.extents.y + shown.extents.height, host.y + host.height) << "at the page's bottom";
     if (hover.corner == Corner::LowerLeft)
@@ -122,7 +135,7 @@ TEST(LinkAddress, ShowsWhileThePointerIsOnALinkOverALowerCornerOfThePage) {
       case Away::OntoTheTitleBar: desktop::MoveMouse(titleBar.CenterX(), titleBar.CenterY()); break;
       case Away::OutOfTheWindow: desktop::MoveMouse(window.x - 5, window.y - 5); break;
     }
-    const LabelReading gone = ReadLabel(hover.address, "gone");
+    const LabelReading gone = ReadLabel(hover.shown, "gone");
     EXPECT_TRUE(gone.read) << gone.log;
   }
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,25 @@ GtkMessageDialog* OpenQuestion() {
   for (GtkWindow* window : ToplevelWindows())
     if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window))) return GTK_MESSAGE_DIALOG(window);
   return nullptr;
+}
+
+// The question's button captioned `caption`; null when it has none.
+GtkWidget* ButtonOf(GtkWidget* widget, const char* caption) {
+  if (GTK_IS_BUTTON(widget) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(widget)), caption) == 0) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
+    found = ButtonOf(GTK_WIDGET(child->data), caption);
+  g_list_free(children);
+  return found;
+}
+
+// Its buttons take input, as a user and a screen reader see them.
+bool TakesInput(GtkMessageDialog* question) {
+  GtkWidget* allow = ButtonOf(GTK_WIDGET(question), "Permitir");
+  GtkWidget* block = ButtonOf(GTK_WIDGET(question), "Bloquear");
+  return allow != nullptr && block != nullptr && gtk_widget_is_sensitive(allow) && gtk_widget_is_sensitive(block);
 }
 
 std::string TextOf(GtkMessageDialog* question) {
@@ -109,9 +129,10 @@ TEST_P(PermissionQuestions, AskTheUserAndPassTheAnswerToThePage) {
     EXPECT_THAT(answerer.Texts(), ElementsAre(c.question));
   } else {
     form.WVBrowser1.ExecuteScript(c.request);
-    // The keys go to the question once it has the keyboard.
-    ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() && gtk_window_is_active(GTK_WINDOW(OpenQuestion())); }))
-        << testing::PrintToString(page.Seen());
+    // The keys go to the question once it has the keyboard and takes them.
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([] {
+      return OpenQuestion() && gtk_window_is_active(GTK_WINDOW(OpenQuestion())) && TakesInput(OpenQuestion());
+    })) << testing::PrintToString(page.Seen());
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(OpenQuestion())), "Quelvo Player");
     EXPECT_EQ(TextOf(OpenQuestion()), c.question);
     ASSERT_TRUE(desktop::TypeKeys(c.answer == Answer::Escape ? "Escape" : "Return"));
@@ -139,6 +160,86 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"EnterTakesTheDefaultBloquear", kAskForTheLocation, kLocationQuestion, Answer::Enter,
                    "location error 1"}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// Hands the program the window system's events that have arrived, and nothing else: no timer of
+// the event loop runs meanwhile. Answers the kinds of the events handed.
+std::vector<GdkEventType> HandArrivedEvents() {
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_display_sync(display);
+  std::vector<GdkEventType> handed;
+  while (GdkEvent* event = gdk_display_get_event(display)) {
+    handed.push_back(event->type);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  return handed;
+}
+
+enum class Input { ClickPermitir, Escape, Enter };
+
+struct EarlyInputCase {
+  const char* name;
+  Input input;
+  const char* outcome;  // what the page notes once the same input is taken
+};
+
+void PrintTo(const EarlyInputCase& inputCase, std::ostream* out) { *out << inputCase.name; }
+
+// Sends the input through the real pointer and keyboard; answers the kind of event that ends it.
+GdkEventType Send(Input input, GtkMessageDialog* question) {
+  if (input != Input::ClickPermitir) {
+    EXPECT_TRUE(desktop::TypeKeys(input == Input::Escape ? "Escape" : "Return"));
+    return GDK_KEY_PRESS;
+  }
+  GtkWidget* allow = ButtonOf(GTK_WIDGET(question), "Permitir");
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(allow), &x, &y);
+  GtkAllocation place;
+  gtk_widget_get_allocation(allow, &place);
+  desktop::MoveMouse(x + place.x + place.width / 2, y + place.y + place.height / 2);
+  desktop::Click();
+  return GDK_BUTTON_RELEASE;
+}
+
+class QuestionInFront : public testing::TestWithParam<EarlyInputCase> {};
+
+// A page may ask on the first click of a double click, the question opening under the pointer, or
+// while the user types: input that reaches the question as it comes to the front answers nothing.
+// Its buttons say so, and once they take input the same click or key answers.
+TEST_P(QuestionInFront, TakesNoInputForAMoment) {
+  const EarlyInputCase& c = GetParam();
+  RecordingPage page;
+  page.Form().WVBrowser1.ExecuteScript(kAskForNotifications);
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() && gtk_window_is_active(GTK_WINDOW(OpenQuestion())); }))
+      << testing::PrintToString(page.Seen());
+  GtkMessageDialog* question = OpenQuestion();
+  // Held, so that it may be asked about after it has gone.
+  const std::unique_ptr<GtkMessageDialog, decltype(&g_object_unref)> held(GTK_MESSAGE_DIALOG(g_object_ref(question)),
+                                                                         &g_object_unref);
+  EXPECT_FALSE(TakesInput(question)) << "the buttons take input as the question comes to the front";
+
+  // The input reaches the program before anything else of its event loop runs, the end of the
+  // question's pause included.
+  const GdkEventType last = Send(c.input, question);
+  const std::vector<GdkEventType> handed = HandArrivedEvents();
+  ASSERT_NE(std::ranges::find(handed, last), handed.end()) << "the input did not arrive";
+  EXPECT_EQ(OpenQuestion(), question) << "the question was answered";
+  ProgramUnderTest::RunUntil([&] { return OpenQuestion() != question || TakesInput(question); });
+  EXPECT_TRUE(RecordEmpty(page)) << testing::PrintToString(page.Seen());
+
+  ASSERT_EQ(OpenQuestion(), question);
+  ASSERT_TRUE(TakesInput(question));
+  Send(c.input, question);
+  EXPECT_TRUE(page.WaitFor(c.outcome)) << testing::PrintToString(page.Seen());
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() == nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionInFront,
+                         testing::Values(EarlyInputCase{"ClickOnPermitir", Input::ClickPermitir, "notifications granted"},
+                                         EarlyInputCase{"Escape", Input::Escape, "notifications denied"},
+                                         EarlyInputCase{"Enter", Input::Enter, "notifications denied"}),
+                         [](const testing::TestParamInfo<EarlyInputCase>& info) { return std::string(info.param.name); });
 
 // Two requests at once get a question each, in turn; the answers hold for the site for the rest
 // of the run (the page loaded again, also in a new web process, is answered without a question,

@@ -56,8 +56,11 @@ def main():
                 # whose label repeats the window's title: that is no text of the dialog.
                 texts = [node.name for node in descendants(dialog)
                          if node.getRole() == pyatspi.ROLE_LABEL and node.name and node.name != dialog.name]
+                # A button that takes no press yet (a question that waits a moment before taking
+                # input) is waited for.
                 buttons = [node for node in descendants(dialog)
-                           if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("_", "") == button_name]
+                           if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("_", "") == button_name
+                           and node.getState().contains(pyatspi.STATE_SENSITIVE)]
                 title = dialog.name
             except Exception:  # the dialog closed while we read it
                 continue

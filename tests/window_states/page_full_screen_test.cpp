@@ -1,6 +1,10 @@
 #include "desktop_pointer.h"
+#include "site_paths.h"
+#include "web_processes.h"
 #include "window_look.h"
 #include "window_under_test.h"
+
+#include "app/browser/addresses.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -125,6 +129,46 @@ TEST(PageFullScreen, EscapeLeavesItAfterAQuickReentry) {
   }
   EXPECT_EQ(LookOf(form), NormalLook());
   EXPECT_EQ(window.StateChanges(), 0u) << "runs of the state-change handler";
+}
+
+// Puts the page in its full screen, lets `replace` put another in its place, and answers whether
+// Escape, typed once that page has come, reaches it.
+bool EscapeReachesThePageAfter(WindowUnderTest& window, const std::function<void()>& replace) {
+  RecordingPage& page = window.Page();
+  TypeInPage(window, kP);
+  if (!ProgramUnderTest::RunUntil([&] { return std::ranges::count(page.Seen(), "fullscreen on") > 0; })) {
+    ADD_FAILURE() << "not in full screen: " << testing::PrintToString(page.Seen());
+    return false;
+  }
+  const unsigned loads = page.Program().Site().RequestCount(demo_site::kPlayerPagePath);
+  replace();
+  if (!ProgramUnderTest::RunUntil([&] {
+        return page.Program().Site().RequestCount(demo_site::kPlayerPagePath) > loads &&
+               window.Form().WVBrowser1.DocumentTitle() == RecordingPage::kEmptyTitle;
+      })) {
+    ADD_FAILURE() << "the page did not come back: " << window.Form().WVBrowser1.DocumentTitle();
+    return false;
+  }
+  TypeInPage(window, kEscape);
+  return std::ranges::count(page.Seen(), "keydown Escape trusted") == 1;
+}
+
+// A page that goes while in its full screen takes its full screen with it: Escape reaches the
+// page that comes next.
+TEST(PageFullScreen, EscapeReachesTheNextPage) {
+  WindowUnderTest window;
+  EXPECT_TRUE(EscapeReachesThePageAfter(window, [&] { window.Form().WVBrowser1.Navigate(WebApplicationURL()); }))
+      << testing::PrintToString(window.Page().Seen());
+}
+
+// The same after the page's web process ended in full screen: the program forgets the page's full
+// screen then, but the engine's view keeps its own and takes Escape for itself, so that the page
+// loaded again never sees the key (nor enters its full screen again). Kept until the view can be
+// brought out of it.
+TEST(PageFullScreen, DISABLED_EscapeReachesThePageAfterItsWebProcessEndedInFullScreen) {
+  WindowUnderTest window;
+  EXPECT_TRUE(EscapeReachesThePageAfter(window, [] { ASSERT_GT(KillWebProcesses(), 0u); }))
+      << testing::PrintToString(window.Page().Seen());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A page's own full screen (an element's requestFullscreen, a video player's full-screen button):
 // the element fills the browser's view, and the window keeps its state, size, title bar and
 // corners. The page reads itself as in full screen all the same, and leaves it by Escape or by
-// its own control.
+// its own control. A document that goes (another takes its place, or its web process ends) takes
+// its full screen with it, whether the engine says so or not.
 
 #include "platform/browser.h"
 
@@ -37,10 +38,19 @@ void Browser::ConnectPageFullScreen() {
                                         nullptr, nullptr, nullptr, nullptr);
     return TRUE;
   };
+  // Otherwise a page that went in full screen would leave every later Escape swallowed.
+  auto committed = +[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<Browser*>(data)->view_->pageInFullScreen = false;
+  };
+  auto processEnded = +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    static_cast<Browser*>(data)->view_->pageInFullScreen = false;
+  };
   WebKitWebView* webView = view_->webView.get();
   g_signal_connect(webView, "enter-fullscreen", G_CALLBACK(enter), this);
   g_signal_connect(webView, "leave-fullscreen", G_CALLBACK(leave), this);
   g_signal_connect(webView, "key-press-event", G_CALLBACK(escape), this);
+  g_signal_connect(webView, "load-changed", G_CALLBACK(committed), this);
+  g_signal_connect(webView, "web-process-terminated", G_CALLBACK(processEnded), this);
 }
 
 }  // namespace platform

@@ -92,8 +92,9 @@ void LinkAddressLabel::Show(const char* address) {
   const std::string shown = ShownLinkAddress(address);
   if (!pointerInside_ || shown.empty()) return Hide();
   gtk_label_set_text(GTK_LABEL(label_.get()), shown.c_str());
-  // The whole address for screen readers, however much the label shows.
-  atk_object_set_name(gtk_widget_get_accessible(label_.get()), address);
+  // Screen readers get the label's own text: the name travels over the accessibility bus on every
+  // hover, and a page must not make that megabytes.
+  atk_object_set_name(gtk_widget_get_accessible(label_.get()), shown.c_str());
   // Shown first: a hidden label measures nothing, and its corner depends on its size.
   gtk_widget_show(label_.get());
   atRight_ = PointerNearLeftCorner();

@@ -12,8 +12,8 @@ namespace platform::gtk {
 // The address of the link under the pointer, in a small label over the page's lower-left corner,
 // or its lower-right one while the pointer is near the left; gone when the pointer leaves the link
 // or the page. The label lies in an overlay around the web view and lets every click, wheel turn
-// and key through to the page; screen readers read the whole address even where the label shows
-// it shortened. Its look is the style sheet's `.link-address`.
+// and key through to the page; screen readers read the same text as the label holds (a very long
+// address cut as below). Its look is the style sheet's `.link-address`.
 class LinkAddressLabel {
  public:
   // Wraps `webView`, which has no parent yet: Widget() takes its place in the host.
@@ -45,7 +45,8 @@ class LinkAddressLabel {
 
 // The text a label shows for `address`: the address itself, or, when it is very long (a data:
 // address carrying a whole file), its beginning and end around an ellipsis, so that laying out
-// the text stays cheap. The label shows no more than either end anyway.
+// the text, and sending it to screen readers, stays cheap. The label shows no more than either end
+// anyway.
 std::string ShownLinkAddress(const char* address);
 
 }  // namespace platform::gtk

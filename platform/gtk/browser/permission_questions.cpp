@@ -3,9 +3,11 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/window/dialog_input_pause.h"
 #include "platform/gtk/window/dialog_parent.h"
 #include "platform/gtk/window/question_dialog.h"
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -14,6 +16,14 @@ namespace {
 
 constexpr int kAllow = mrOk;
 constexpr int kBlock = mrNo;
+
+// How long the question takes no click and no key once it is in front, as browsers do with
+// theirs: a page may ask on the first click of a double click, and the question opens at a
+// place it can foresee, under the pointer.
+constexpr std::chrono::milliseconds kInputPause{500};
+
+// Where the answers for a page without an origin of its own are kept while it stays.
+constexpr char kThisPage[] = "this page";
 
 // What the request asks the user for; nothing for the requests the engine answers itself
 // (pointer lock, screen sharing, device lists, media keys, storage access, media plug-ins).
@@ -80,13 +90,15 @@ PermissionQuestions::PermissionQuestions(WebKitWebView* webView, SitePermissions
                      return static_cast<PermissionQuestions*>(self)->Query(query);
                    }),
                    this);
-  g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                     if (event == WEBKIT_LOAD_COMMITTED) static_cast<PermissionQuestions*>(self)->DropAll();
+  g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+                     if (event == WEBKIT_LOAD_COMMITTED) static_cast<PermissionQuestions*>(self)->PageCommitted(view);
                    }),
                    this);
   g_signal_connect(webView, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                     static_cast<PermissionQuestions*>(self)->DropAll();
+                     auto* questions = static_cast<PermissionQuestions*>(self);
+                     questions->DropAll();
+                     questions->thisPage_ = SitePermissions();
                    }),
                    this);
 }
@@ -96,16 +108,33 @@ PermissionQuestions::~PermissionQuestions() {
   DropAll();
 }
 
+// The page whose requests come next: the document now in the view, whose address the view names
+// from here on, until the next one comes (while a navigation is only under way, the view already
+// names the address being loaded).
+void PermissionQuestions::PageCommitted(WebKitWebView* view) {
+  DropAll();
+  thisPage_ = SitePermissions();
+  const char* uri = webkit_web_view_get_uri(view);
+  OriginPtr origin(uri != nullptr ? webkit_security_origin_new_for_uri(uri) : nullptr);
+  const char* host = origin ? webkit_security_origin_get_host(origin.get()) : nullptr;
+  pageSite_ = SiteOf(origin.get());
+  pageHost_ = host != nullptr ? host : "";
+}
+
+// A page without an origin of its own is answered from what it was answered, until it goes.
+std::optional<bool> PermissionQuestions::Answer(const Request& request) const {
+  if (request.site.empty()) return thisPage_.Answer(kThisPage, request.asked);
+  return answers_.Answer(request.site, request.asked);
+}
+
 bool PermissionQuestions::Take(WebKitPermissionRequest* request) {
   std::optional<std::vector<PagePermission>> asked = AskedBy(request);
   if (!asked) return false;
-  // The site is the page's, as the user sees it in the window.
-  const char* uri = webkit_web_view_get_uri(webView_);
-  OriginPtr origin(uri != nullptr ? webkit_security_origin_new_for_uri(uri) : nullptr);
-  const char* host = origin ? webkit_security_origin_get_host(origin.get()) : nullptr;
+  // The engine names no frame for these requests: the site is the page's, as the user sees it in
+  // the window.
   Request taken{GObjectPtr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request))),
-                std::move(*asked), SiteOf(origin.get()), host != nullptr ? host : ""};
-  if (std::optional<bool> answer = answers_.Answer(taken.site, taken.asked)) {
+                std::move(*asked), pageSite_, pageHost_};
+  if (std::optional<bool> answer = Answer(taken)) {
     taken.Decide(*answer);
     return true;
   }
@@ -135,7 +164,7 @@ void PermissionQuestions::AskNext() {
     Request next = std::move(waiting_.front());
     waiting_.pop_front();
     // An answer given since it was made may cover it.
-    if (std::optional<bool> answer = answers_.Answer(next.site, next.asked)) {
+    if (std::optional<bool> answer = Answer(next)) {
       next.Decide(*answer);
       continue;
     }
@@ -152,6 +181,11 @@ void PermissionQuestions::AskNext() {
                      static_cast<PermissionQuestions*>(self)->Answered(response);
                    }),
                    this);
+  GtkDialog* dialog = GTK_DIALOG(question_.get());
+  inputPause_ = std::make_unique<DialogInputPause>(
+      question_.get(),
+      std::vector{gtk_dialog_get_widget_for_response(dialog, kAllow), gtk_dialog_get_widget_for_response(dialog, kBlock)},
+      kInputPause);
   gtk_window_present(GTK_WINDOW(question_.get()));
 }
 
@@ -159,8 +193,11 @@ void PermissionQuestions::Answered(int response) {
   if (!asking_) return;
   const bool allowed = response == kAllow;
   const std::unique_ptr<Request> answered = std::move(asking_);
-  question_.reset();
-  answers_.Remember(answered->site, answered->asked, allowed);
+  CloseQuestion();
+  if (answered->site.empty())
+    thisPage_.Remember(kThisPage, answered->asked, allowed);
+  else
+    answers_.Remember(answered->site, answered->asked, allowed);
   answered->Decide(allowed);
   if (!waiting_.empty()) AskNextInTurn();
 }
@@ -169,9 +206,14 @@ void PermissionQuestions::Answered(int response) {
 void PermissionQuestions::DropAll() {
   next_.Cancel();
   delivery_.DropWaiting();
-  question_.reset();
+  CloseQuestion();
   asking_.reset();
   waiting_.clear();
+}
+
+void PermissionQuestions::CloseQuestion() {
+  inputPause_.reset();
+  question_.reset();
 }
 
 }  // namespace platform::gtk
