@@ -14,7 +14,8 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+from waiting import poll
 
 HERE = pathlib.Path(__file__).resolve().parent
 TOOLS = HERE.parent / "tools"
@@ -54,14 +55,10 @@ def expect(condition, message):
 
 def wait_for(condition, timeout, what):
     """Polls `condition` until it returns something true, which it returns; fails at the limit."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise CheckFailed(f"waited {timeout} s for {what}")
-        time.sleep(0.1)
+    try:
+        return poll(condition, timeout, 0.1, what)
+    except TimeoutError:
+        raise CheckFailed(f"waited {timeout} s for {what}") from None
 
 
 def rect(area):

@@ -29,6 +29,8 @@ except ImportError:  # a python3 without the system's GObject bindings (e.g. a p
 gi.require_version('GdkPixbuf', '2.0')
 from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
 
+from waiting import poll  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE = os.path.join(HERE, 'gnome_shell_probe.js')
 
@@ -46,16 +48,6 @@ class ShellError(RuntimeError):
     """The shell refused or threw in an Eval call."""
 
 
-def poll(condition, timeout, interval=0.05, what='the condition'):
-    """Calls condition() until it returns something truthy (returned), or raises TimeoutError."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() >= deadline:
-            raise TimeoutError(f'{what} did not come within {timeout} s')
-        time.sleep(interval)
 
 
 def _matches(window, target):

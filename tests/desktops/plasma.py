@@ -33,6 +33,8 @@ gi.require_version("Atspi", "2.0")
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import Atspi, GdkPixbuf, Gio, GLib  # noqa: E402
 
+from waiting import poll as _poll  # noqa: E402
+
 KWIN = "org.kde.KWin"
 REPORT_INTERFACE = "org.quelvo.KWinScriptReport"
 REPORT_PATH = "/org/quelvo/KWinScriptReport"
@@ -83,16 +85,6 @@ return result;
 """
 
 
-def _poll(condition, timeout, interval=0.05, what="condition"):
-    """Calls condition() until it returns something true, and returns that; TimeoutError at the end."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() >= deadline:
-            raise TimeoutError("%s not met within %s s" % (what, timeout))
-        time.sleep(interval)
 
 
 def _find_fake_input_client():

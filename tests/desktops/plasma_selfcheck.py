@@ -22,6 +22,8 @@ import time
 
 import gi
 
+from waiting import poll
+
 APP_ID = "quelvo-test"
 
 
@@ -191,13 +193,10 @@ def _read_line_with(process, word, timeout=10):
 
 def _poll_for(condition, timeout=10):
     """condition()'s first true value, polled until the timeout; None without one."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    return None
+    try:
+        return poll(condition, timeout, 0.1)
+    except TimeoutError:
+        return None
 
 
 def _notify(desktop, summary, urgency):
