@@ -79,7 +79,6 @@ class Label : public Control {
  public:
   using Control::Control;
   std::string Caption() const;
-  // CR LF in the caption shows as a line break.
   void SetCaption(std::string_view caption);
   // The face and size (in points, turned into pixels with the screen's resolution) of the text.
   void SetFont(std::string_view face, int points);

@@ -224,7 +224,7 @@ def check_full_screen(desktop, player, arguments):
     read = tool("read_label.py", player.pid, NOTICE_TITLE, "shown", 20)
     print(read.stdout, read.stderr)
     expect(read.returncode == 0, "no full-screen notice in the program's window")
-    text = tool("read_label.py", player.pid, "\n".join(NOTICE_LINES), "shown", 20)
+    text = tool("read_label.py", player.pid, "\r\n".join(NOTICE_LINES), "shown", 20)
     expect(text.returncode == 0, f"the notice's text is not whole:\n{text.stdout}{text.stderr}")
     extents = dict(line.split(":", 1) for line in text.stdout.splitlines() if ":" in line)["extents"]
     left, top, width, height = map(int, extents.split(","))

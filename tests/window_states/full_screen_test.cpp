@@ -102,7 +102,7 @@ TEST(FullScreen, EveryWayInAndOutGivesTheWholeWindowItsLook) {
 
   EXPECT_EQ(form.LabelFullScreenNoticeTitle.Caption(), "Pantalla completa");
   EXPECT_EQ(form.LabelFullScreenNoticeText.Caption(),
-            "La aplicación se muestra ahora en Pantalla completa.\nPara salir de la pantalla completa, pulse Escape.");
+            "La aplicación se muestra ahora en Pantalla completa.\r\nPara salir de la pantalla completa, pulse Escape.");
   NotificationServer::CloseAll();
   EXPECT_EQ(NotificationServer::Count("Pantalla completa"), noticesBefore);
 }

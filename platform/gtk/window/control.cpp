@@ -5,7 +5,6 @@
 #include "platform/gtk/window/label_text.h"
 #include "platform/gtk/loop/posted_calls.h"
 #include "platform/gtk/window/posted_click.h"
-#include "platform/line_breaks.h"
 
 #include <gtk/gtk.h>
 
@@ -244,7 +243,7 @@ void Label::SetFont(std::string_view face, int points) {
 }
 
 void Label::SetCaption(std::string_view caption) {
-  if (GtkLabel* text = gtk::LabelText(widget_)) gtk_label_set_text(text, WithLineBreaks(caption).c_str());
+  if (GtkLabel* text = gtk::LabelText(widget_)) gtk_label_set_text(text, std::string(caption).c_str());
 }
 
 }  // namespace platform
