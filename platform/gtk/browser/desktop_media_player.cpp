@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string_view>
@@ -84,6 +85,50 @@ GVariant* RootProperties() {
   return g_variant_new("(a{sv})", &properties);
 }
 
+// The page's metadata as the desktop may have it: texts cut, lists short, the artwork only at an
+// address the desktop may fetch.
+GVariant* BoundedMetadata(GVariant* metadata) {
+  constexpr std::size_t kMostListEntries = 16;
+  GVariantBuilder bounded;
+  g_variant_builder_init(&bounded, G_VARIANT_TYPE_VARDICT);
+  if (g_variant_is_of_type(metadata, G_VARIANT_TYPE_VARDICT)) {
+    GVariantIter entries;
+    g_variant_iter_init(&entries, metadata);
+    const char* key = nullptr;
+    GVariant* value = nullptr;
+    while (g_variant_iter_next(&entries, "{&sv}", &key, &value)) {
+      const GVariantPtr owned(value);
+      if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
+        const char* text = g_variant_get_string(value, nullptr);
+        if (std::string_view(key) == "mpris:artUrl" && !platform::MediaArtAddressPassed(text)) continue;
+        g_variant_builder_add(&bounded, "{sv}", key, g_variant_new_string(platform::CutMediaText(text).c_str()));
+      } else if (std::string_view(key) == "mpris:artUrl") {
+        continue;
+      } else if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING_ARRAY)) {
+        GVariantBuilder texts;
+        g_variant_builder_init(&texts, G_VARIANT_TYPE_STRING_ARRAY);
+        for (std::size_t i = 0; i < g_variant_n_children(value) && i < kMostListEntries; ++i) {
+          const char* text = nullptr;
+          g_variant_get_child(value, i, "&s", &text);
+          g_variant_builder_add(&texts, "s", platform::CutMediaText(text).c_str());
+        }
+        g_variant_builder_add(&bounded, "{sv}", key, g_variant_builder_end(&texts));
+      } else if (!g_variant_is_container(value)) {
+        g_variant_builder_add(&bounded, "{sv}", key, value);
+      }
+    }
+  }
+  return g_variant_builder_end(&bounded);
+}
+
+// A player property's value as the desktop may have it.
+GVariant* BoundedProperty(std::string_view property, GVariant* value) {
+  if (property == "Metadata") return BoundedMetadata(value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+    return g_variant_new_string(platform::CutMediaText(g_variant_get_string(value, nullptr)).c_str());
+  return g_variant_ref(value);
+}
+
 // Announced player properties in place of those of the engine's answer to Get or GetAll of the
 // player's interface; any other answer as it is. The position is not announced (it moves with the
 // playback), so its reading is always the engine's.
@@ -92,8 +137,7 @@ GVariantPtr WithAnnounced(GVariant* answer, const char* methodName, GVariant* pa
   const auto same = [answer] { return GVariantPtr(g_variant_ref(answer)); };
   const auto made = [](GVariant* made) { return GVariantPtr(g_variant_ref_sink(made)); };
   const char* of = nullptr;
-  if (announced.empty() || (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")) &&
-                            !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))))
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")) && !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)")))
     return same();
   g_variant_get_child(parameters, 0, "&s", &of);
   if (g_strcmp0(of, kPlayerInterface) != 0) return same();
@@ -101,7 +145,11 @@ GVariantPtr WithAnnounced(GVariant* answer, const char* methodName, GVariant* pa
     const char* property = nullptr;
     g_variant_get_child(parameters, 1, "&s", &property);
     const auto found = announced.find(property);
-    return found == announced.end() ? same() : made(g_variant_new("(v)", found->second.get()));
+    if (found != announced.end()) return made(g_variant_new("(v)", found->second.get()));
+    GVariant* answered = nullptr;
+    g_variant_get(answer, "(v)", &answered);
+    const GVariantPtr owned(answered);
+    return made(g_variant_new("(v)", BoundedProperty(property, answered)));
   }
   if (g_strcmp0(methodName, "GetAll") != 0 || !g_variant_is_of_type(answer, G_VARIANT_TYPE("(a{sv})"))) return same();
   GVariantBuilder properties;
@@ -113,7 +161,7 @@ GVariantPtr WithAnnounced(GVariant* answer, const char* methodName, GVariant* pa
   GVariant* value = nullptr;
   while (g_variant_iter_next(&entries, "{&sv}", &name, &value)) {
     const GVariantPtr owned(value);
-    if (!announced.contains(name)) g_variant_builder_add(&properties, "{sv}", name, value);
+    if (!announced.contains(name)) g_variant_builder_add(&properties, "{sv}", name, BoundedProperty(name, value));
   }
   for (const auto& [property, announcedValue] : announced)
     g_variant_builder_add(&properties, "{sv}", property.c_str(), announcedValue.get());
@@ -129,14 +177,41 @@ void NoteAnnounced(GVariant* parameters, std::map<std::string, GVariantPtr>& ann
   GVariant* value = nullptr;
   g_variant_get(parameters, "(&sa{sv}as)", nullptr, &changed, &invalidated);
   while (g_variant_iter_next(changed, "{&sv}", &name, &value)) {
-    if (std::string_view(name) != "Position")
-      announced[name] = GVariantPtr(value);
-    else
-      g_variant_unref(value);
+    const GVariantPtr owned(value);
+    if (std::string_view(name) != "Position") announced[name] = GVariantPtr(g_variant_ref_sink(BoundedProperty(name, value)));
   }
   while (g_variant_iter_next(invalidated, "&s", &name)) announced.erase(name);
   g_variant_iter_free(changed);
   g_variant_iter_free(invalidated);
+}
+
+// A PropertiesChanged of the player's interface that says all that was announced.
+GVariant* AnnouncedChange(const std::map<std::string, GVariantPtr>& announced) {
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
+  for (const auto& [property, value] : announced) g_variant_builder_add(&properties, "{sv}", property.c_str(), value.get());
+  return g_variant_new("(sa{sv}as)", kPlayerInterface, &properties, nullptr);
+}
+
+// A PropertiesChanged of the player's interface with its values bounded.
+GVariant* BoundedChange(GVariant* parameters) {
+  GVariantIter* changed = nullptr;
+  GVariantIter* invalidated = nullptr;
+  const char* name = nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(parameters, "(&sa{sv}as)", nullptr, &changed, &invalidated);
+  GVariantBuilder properties;
+  g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
+  while (g_variant_iter_next(changed, "{&sv}", &name, &value)) {
+    const GVariantPtr owned(value);
+    g_variant_builder_add(&properties, "{sv}", name, BoundedProperty(name, value));
+  }
+  GVariantBuilder names;
+  g_variant_builder_init(&names, G_VARIANT_TYPE_STRING_ARRAY);
+  while (g_variant_iter_next(invalidated, "&s", &name)) g_variant_builder_add(&names, "s", name);
+  g_variant_iter_free(changed);
+  g_variant_iter_free(invalidated);
+  return g_variant_new("(sa{sv}as)", kPlayerInterface, &properties, &names);
 }
 
 bool HoldsAShownPage(GtkWidget* widget) {
@@ -166,7 +241,7 @@ void PresentThePagesWindow() {
 
 DesktopMediaPlayer::DesktopMediaPlayer(PageMediaBus& bus)
     : bus_(bus), interfaces_(g_dbus_node_info_new_for_xml(kInterfaces, nullptr)) {
-  enginePlayers_ = SignalSubscription(bus_.Connection(), g_dbus_connection_signal_subscribe(
+  enginePlayerNames_ = SignalSubscription(bus_.Connection(), g_dbus_connection_signal_subscribe(
       bus_.Connection(), "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
       kPlayerNamePrefix, G_DBUS_SIGNAL_FLAGS_MATCH_ARG0_NAMESPACE,
       +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data) {
@@ -184,37 +259,81 @@ DesktopMediaPlayer::DesktopMediaPlayer(PageMediaBus& bus)
         static_cast<DesktopMediaPlayer*>(data)->PassSignal(sender, interfaceName, signalName, parameters);
       },
       this, nullptr));
+  busClosed_ = g_signal_connect_swapped(bus_.Connection(), "closed",
+                                        G_CALLBACK(+[](DesktopMediaPlayer* player) { player->EngineBusClosed(); }), this);
 }
 
-DesktopMediaPlayer::~DesktopMediaPlayer() = default;
+DesktopMediaPlayer::~DesktopMediaPlayer() {
+  if (busClosed_ != 0) g_signal_handler_disconnect(bus_.Connection(), busClosed_);
+}
 
-// The engine keeps one player for the page that plays last; a new one replaces the one before.
+// The engine owns a player's name while it publishes that player; on the name's going the player
+// is gone.
 void DesktopMediaPlayer::EnginePlayerChanged(const char* name, const char* owner) {
   if (*owner != '\0') {
-    engineName_ = name;
-    engineOwner_ = owner;
-    announced_->clear();
-    Publish();
-  } else if (engineName_ == name) {
-    engineName_.clear();
-    engineOwner_.clear();
-    announced_->clear();
-    Withdraw();
+    enginePlayers_.insert_or_assign(name, EnginePlayer{owner});
+    choice_.Appeared(name);
+  } else {
+    enginePlayers_.erase(name);
+    choice_.Gone(name);
   }
+  FollowTheShownPlayer();
+}
+
+// The bus daemon ended: the engine's players went with it.
+void DesktopMediaPlayer::EngineBusClosed() {
+  for (const auto& [name, player] : enginePlayers_) choice_.Gone(name);
+  enginePlayers_.clear();
+  FollowTheShownPlayer();
+}
+
+void DesktopMediaPlayer::FollowTheShownPlayer() {
+  if (choice_.Shown().empty()) {
+    shown_.clear();
+    Withdraw();
+    return;
+  }
+  if (choice_.Shown() == shown_) return;
+  const bool wasShowing = !shown_.empty() && root_;
+  shown_ = choice_.Shown();
+  Publish();
+  if (wasShowing) AnnounceTheShownPlayer();
+}
+
+// The desktop learns what the player now shown last announced.
+void DesktopMediaPlayer::AnnounceTheShownPlayer() {
+  const auto shown = enginePlayers_.find(shown_);
+  if (!root_ || shown == enginePlayers_.end() || shown->second.announced->empty()) return;
+  g_dbus_connection_emit_signal(bus_.DesktopBus(), nullptr, kPlayerPath, kPropertiesInterface, "PropertiesChanged",
+                                AnnouncedChange(*shown->second.announced), nullptr);
 }
 
 void DesktopMediaPlayer::PassSignal(const char* sender, const char* interfaceName, const char* signalName,
                                     GVariant* parameters) {
-  if (!root_ || engineOwner_ != sender) return;
-  if (g_strcmp0(interfaceName, kPropertiesInterface) == 0) {
+  const auto player = std::ranges::find_if(enginePlayers_, [sender](const auto& entry) { return entry.second.owner == sender; });
+  if (player == enginePlayers_.end()) return;
+  const std::string name = player->first;
+  const bool propertiesChanged = g_strcmp0(interfaceName, kPropertiesInterface) == 0;
+  if (propertiesChanged) {
     // What the player says of the program itself is the program's.
+    if (g_strcmp0(signalName, "PropertiesChanged") != 0 || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)")))
+      return;
     const char* changedInterface = nullptr;
     g_variant_get_child(parameters, 0, "&s", &changedInterface);
     if (g_strcmp0(changedInterface, kPlayerInterface) != 0) return;
-    if (g_strcmp0(signalName, "PropertiesChanged") == 0) NoteAnnounced(parameters, *announced_);
+    NoteAnnounced(parameters, *player->second.announced);
+    const char* status = nullptr;
+    const GVariantPtr changed(g_variant_get_child_value(parameters, 1));
+    if (g_variant_lookup(changed.get(), "PlaybackStatus", "&s", &status)) {
+      const std::string before = shown_;
+      choice_.StatusAnnounced(name, status);
+      FollowTheShownPlayer();
+      if (shown_ != before) return;
+    }
   }
-  g_dbus_connection_emit_signal(bus_.DesktopBus(), nullptr, kPlayerPath, interfaceName, signalName, parameters,
-                                nullptr);
+  if (!root_ || shown_ != name) return;
+  g_dbus_connection_emit_signal(bus_.DesktopBus(), nullptr, kPlayerPath, interfaceName, signalName,
+                                propertiesChanged ? BoundedChange(parameters) : parameters, nullptr);
 }
 
 void DesktopMediaPlayer::Publish() {
@@ -283,7 +402,8 @@ void DesktopMediaPlayer::HandleCall(const char* interfaceName, const char* metho
 // invocation, so an answer that comes after the player went is still delivered.
 void DesktopMediaPlayer::PassCall(const char* interfaceName, const char* methodName, GVariant* parameters,
                                   GDBusMethodInvocation* invocation) {
-  if (engineName_.empty()) {
+  const auto shown = enginePlayers_.find(shown_);
+  if (shown == enginePlayers_.end()) {
     g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN,
                                           "The page plays nothing now.");
     return;
@@ -294,9 +414,9 @@ void DesktopMediaPlayer::PassCall(const char* interfaceName, const char* methodN
     std::string methodName;
     GVariantPtr parameters;
   };
-  auto pending = std::make_unique<Pending>(Pending{invocation, announced_, methodName, GVariantPtr(g_variant_ref(parameters))});
+  auto pending = std::make_unique<Pending>(Pending{invocation, shown->second.announced, methodName, GVariantPtr(g_variant_ref(parameters))});
   g_dbus_connection_call(
-      bus_.Connection(), engineName_.c_str(), kPlayerPath, interfaceName, methodName, parameters, nullptr,
+      bus_.Connection(), shown_.c_str(), kPlayerPath, interfaceName, methodName, parameters, nullptr,
       G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
       +[](GObject* connection, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<Pending> call(static_cast<Pending*>(data));
@@ -306,10 +426,11 @@ void DesktopMediaPlayer::PassCall(const char* interfaceName, const char* methodN
           g_dbus_method_invocation_take_error(call->invocation, error.release());
           return;
         }
+        // A player gone since is answered for with nothing announced, its values bounded all the same.
         const std::shared_ptr<Announced> announced = call->announced.lock();
+        const Announced none;
         const GVariantPtr passed =
-            announced ? WithAnnounced(answer.get(), call->methodName.c_str(), call->parameters.get(), *announced)
-                      : GVariantPtr(g_variant_ref(answer.get()));
+            WithAnnounced(answer.get(), call->methodName.c_str(), call->parameters.get(), announced ? *announced : none);
         g_dbus_method_invocation_return_value(call->invocation, passed.get());
       },
       pending.release());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine_media_players.h"
 #include "platform/gtk/browser/page_media_bus.h"
 #include "platform/gtk/desktop/bus_handles.h"
 
@@ -16,7 +17,9 @@ namespace platform::gtk {
 // brings the program's window forward) on the desktop's session bus while the engine has a player
 // for a page on the program's own bus. Everything else — the page's media session metadata, its
 // playback state, play, pause, next, previous, seek — is the engine's player's, passed through
-// both ways.
+// both ways. Of several engine players the one that plays is shown (EngineMediaPlayers); what a
+// page gives of its metadata reaches the desktop bounded (texts cut, artwork addresses the
+// desktop may fetch only).
 class DesktopMediaPlayer {
  public:
   explicit DesktopMediaPlayer(PageMediaBus& bus);
@@ -26,6 +29,9 @@ class DesktopMediaPlayer {
 
  private:
   void EnginePlayerChanged(const char* name, const char* owner);
+  void FollowTheShownPlayer();
+  void AnnounceTheShownPlayer();
+  void EngineBusClosed();
   void PassSignal(const char* sender, const char* interfaceName, const char* signalName, GVariant* parameters);
   void Publish();
   void Withdraw();
@@ -42,17 +48,23 @@ class DesktopMediaPlayer {
 
   PageMediaBus& bus_;
   GDBusNodeInfoPtr interfaces_;
-  std::shared_ptr<Announced> announced_ = std::make_shared<Announced>();
-  // The engine's player: its name and its owner on the program's bus.
-  std::string engineName_;
-  std::string engineOwner_;
+  // The engine's players by name: their owners on the program's bus, what each announced.
+  struct EnginePlayer {
+    std::string owner;
+    std::shared_ptr<Announced> announced = std::make_shared<Announced>();
+  };
+  std::map<std::string, EnginePlayer, std::less<>> enginePlayers_;
+  platform::EngineMediaPlayers choice_;
+  // The name of the engine's player the program's player shows; empty while none.
+  std::string shown_;
   // The program's player on the desktop's bus.
   ExportedObject root_;
   ExportedObject player_;
   OwnedBusName name_;
   // Last, so gone first: no signal arrives once the rest has begun to go.
-  SignalSubscription enginePlayers_;
+  SignalSubscription enginePlayerNames_;
   SignalSubscription engineSignals_;
+  gulong busClosed_ = 0;
 };
 
 }  // namespace platform::gtk

@@ -1,8 +1,12 @@
 #include "platform/gtk/browser/page_media_bus.h"
 
+#include <gio/gunixinputstream.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -10,7 +14,10 @@ namespace platform::gtk {
 namespace {
 
 // Anyone of the program's processes may own any name and talk to anyone: the bus serves the
-// program alone, through a socket only its user can reach.
+// program alone, through a socket only its user can reach. Its limits are those of the desktop's
+// session bus (Debian's session.conf): the engine opens a connection for each media session, and
+// the daemon's built-in limits (256 connections per user, 32 MiB per message) would refuse pages
+// that the desktop's bus serves.
 std::string BusConfiguration(const std::string& folder) {
   GCharPtr address(g_dbus_address_escape_value(folder.c_str()));
   GCharPtr listen(g_markup_escape_text(address.get(), -1));
@@ -20,6 +27,21 @@ std::string BusConfiguration(const std::string& folder) {
          "  <type>session</type>\n"
          "  <listen>unix:dir=" + std::string(listen.get()) + "</listen>\n"
          "  <auth>EXTERNAL</auth>\n"
+         "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
+         "  <limit name=\"max_incoming_unix_fds\">250000000</limit>\n"
+         "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
+         "  <limit name=\"max_outgoing_unix_fds\">250000000</limit>\n"
+         "  <limit name=\"max_message_size\">1000000000</limit>\n"
+         "  <limit name=\"service_start_timeout\">120000</limit>\n"
+         "  <limit name=\"auth_timeout\">240000</limit>\n"
+         "  <limit name=\"pending_fd_timeout\">150000</limit>\n"
+         "  <limit name=\"max_completed_connections\">100000</limit>\n"
+         "  <limit name=\"max_incomplete_connections\">10000</limit>\n"
+         "  <limit name=\"max_connections_per_user\">100000</limit>\n"
+         "  <limit name=\"max_pending_service_starts\">10000</limit>\n"
+         "  <limit name=\"max_names_per_connection\">50000</limit>\n"
+         "  <limit name=\"max_match_rules_per_connection\">50000</limit>\n"
+         "  <limit name=\"max_replies_per_connection\">50000</limit>\n"
          "  <policy context=\"default\">\n"
          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
          "    <allow eavesdrop=\"true\"/>\n"
@@ -31,10 +53,35 @@ std::string BusConfiguration(const std::string& folder) {
 // The daemon goes with the program, however the program ends.
 void EndWithTheProgram(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
 
-std::string ReadLine(GInputStream* stream) {
-  GObjectPtr<GDataInputStream> lines(g_data_input_stream_new(stream));
-  GCharPtr line(g_data_input_stream_read_line(lines.get(), nullptr, nullptr, nullptr));
-  return line ? line.get() : "";
+// The daemon's address, the first line it prints once it listens; nothing when it does not
+// within the time limit (a daemon that hangs must not hold the program's start).
+std::string ReadAddress(GInputStream* stream) {
+  constexpr auto kTimeLimit = std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  const int descriptor = g_unix_input_stream_get_fd(G_UNIX_INPUT_STREAM(stream));
+  std::string line;
+  char c = 0;
+  while (line.size() < 4096) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{descriptor, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return "";
+    if (read(descriptor, &c, 1) != 1) return "";
+    if (c == '\n') return line;
+    line += c;
+  }
+  return "";
+}
+
+// A folder of the user's own for the bus's socket: in the runtime folder where that is a folder
+// the user may write in, else in the temporary folder. Never an exception: a runtime folder that
+// cannot even be looked at is passed over.
+std::string FolderBase() {
+  const char* runtime = g_get_user_runtime_dir();
+  std::error_code error;
+  if (runtime != nullptr && *runtime != '\0' && std::filesystem::is_directory(runtime, error) &&
+      access(runtime, W_OK | X_OK) == 0)
+    return runtime;
+  return g_get_tmp_dir();
 }
 
 }  // namespace
@@ -50,8 +97,7 @@ std::unique_ptr<PageMediaBus> PageMediaBus::Start() {
   bus->desktopBus_ = std::move(desktopBus);
   bus->desktopAddress_ = address;
   // The socket's folder is the user's own.
-  const char* base = std::filesystem::is_directory(g_get_user_runtime_dir()) ? g_get_user_runtime_dir() : g_get_tmp_dir();
-  GCharPtr folder(g_build_filename(base, "quelvo-player-bus-XXXXXX", nullptr));
+  GCharPtr folder(g_build_filename(FolderBase().c_str(), "quelvo-player-bus-XXXXXX", nullptr));
   if (g_mkdtemp_full(folder.get(), 0700) == nullptr) return nullptr;
   bus->folder_ = folder.get();
   const std::string configuration = bus->folder_ + "/bus.conf";
@@ -64,7 +110,7 @@ std::unique_ptr<PageMediaBus> PageMediaBus::Start() {
   bus->daemon_ = AdoptObject(g_subprocess_launcher_spawn(launcher.get(), nullptr, "dbus-daemon", "--nofork", "--nopidfile",
                                                          "--print-address", configurationOption.c_str(), nullptr));
   if (!bus->daemon_) return nullptr;
-  const std::string pageAddress = ReadLine(g_subprocess_get_stdout_pipe(bus->daemon_.get()));
+  const std::string pageAddress = ReadAddress(g_subprocess_get_stdout_pipe(bus->daemon_.get()));
   if (pageAddress.empty()) return nullptr;
   bus->connection_ = AdoptObject(g_dbus_connection_new_for_address_sync(
       pageAddress.c_str(),
