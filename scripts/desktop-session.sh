@@ -84,15 +84,19 @@ if [ -n "$wayland" ]; then start_compositor; elif [ -z "${QUELVO_NO_WINDOW_MANAG
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$log_dir/at-spi.log" 2>&1 &
 pids+=($!)
 
-dunst >"$log_dir/dunst.log" 2>&1 &
-pids+=($!)
-# Until dunst owns its name, a notification would make the bus start another server, which
-# has no display.
-notifications_owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'
-}
-for _ in $(seq 100); do notifications_owned && break; sleep 0.1; done
+# QUELVO_NO_NOTIFICATION_SERVER=1: a desktop without a notification server, where a test serves
+# one of its own.
+if [ -z "${QUELVO_NO_NOTIFICATION_SERVER:-}" ]; then
+  dunst >"$log_dir/dunst.log" 2>&1 &
+  pids+=($!)
+  # Until dunst owns its name, a notification would make the bus start another server, which
+  # has no display.
+  notifications_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'
+  }
+  for _ in $(seq 100); do notifications_owned && break; sleep 0.1; done
+fi
 
 unset NO_AT_BRIDGE
 export GTK_A11Y=atspi

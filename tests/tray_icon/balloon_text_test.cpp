@@ -43,4 +43,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "La aplicación se muestra ahora en Pantalla completa."}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
+struct CutCase {
+  const char* name;
+  std::string text;
+  std::size_t characters;
+  std::string shown;
+};
+
+void PrintTo(const CutCase& cutCase, std::ostream* out) { *out << cutCase.name; }
+
+class NotificationTextCut : public testing::TestWithParam<CutCase> {};
+
+TEST_P(NotificationTextCut, KeepsWhatServersShowAndWholeCharacters) {
+  const CutCase& c = GetParam();
+  EXPECT_EQ(platform::CutForNotification(c.text, c.characters), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotificationTextCut,
+    testing::Values(CutCase{"Empty", "", 3, ""}, CutCase{"ShorterKept", "ab", 3, "ab"},
+                    CutCase{"ExactlyTheLengthKept", "abc", 3, "abc"}, CutCase{"LongerCut", "abcd", 3, "abc…"},
+                    CutCase{"AccentsCountAsOneCharacter", "añoñoño", 3, "año…"},
+                    CutCase{"FourByteCharactersWhole", "😀😀😀😀", 2, "😀😀…"},
+                    CutCase{"NothingKept", "abc", 0, "…"},
+                    CutCase{"MegabytesCutToTheTitleLength", std::string(2'000'000, 'x'),
+                            platform::kNotificationTitleCharacters,
+                            std::string(platform::kNotificationTitleCharacters, 'x') + "…"}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
