@@ -183,8 +183,6 @@ class ScreenAwake : public testing::TestWithParam<AwakeCase> {};
 // of that ends; nobody else is asked.
 TEST_P(ScreenAwake, StaysAwakeWhileTheUserWatchesAVideo) {
   const AwakeCase& awakeCase = GetParam();
-  if (awakeCase.ending == Ending::WindowMinimised && synthesized_input::OnWayland())
-    GTEST_SKIP() << "a Wayland compositor tells no window that it is minimised";
 #ifdef QUELVO_PAGES_WITHOUT_SANDBOX
   ASSERT_FALSE(platform::UserNamespacesAllowed()) << "the pages would run in the engine's sandbox";
 #endif
@@ -197,6 +195,9 @@ TEST_P(ScreenAwake, StaysAwakeWhileTheUserWatchesAVideo) {
 
   auto page = std::make_unique<RecordingPage>();
   TMainForm& form = page->Form();
+  // Known once the program has opened its display.
+  if (awakeCase.ending == Ending::WindowMinimised && synthesized_input::OnWayland())
+    GTEST_SKIP() << "a Wayland compositor tells no window that it is minimised";
   const bool shortVideo = awakeCase.ending == Ending::PlaysToItsEnd;
   const std::string clipPath = std::string(kClipsPath) + (shortVideo ? kShortClip : kLongClip);
   page->Program().Site().SetPage(
