@@ -26,34 +26,55 @@ IdleInhibitionWay ChooseIdleInhibitionWay(EngineIdleRequests engine, const IdleL
   return IdleInhibitionWay::None;
 }
 
-IdleInhibitionRequests::Step IdleInhibitionRequests::Want(bool awake) {
-  if (awake == wanted_) return Step::Nothing;
-  wanted_ = awake;
-  if (awake && state_ == State::Free) {
-    state_ = State::Asking;
-    return Step::Ask;
-  }
-  if (!awake && state_ == State::Held) {
-    state_ = State::Free;
-    return Step::Lift;
-  }
+bool KeepsTheScreenAwake(const VideoInView& video) {
+  return video.pagePlaysVideo && video.windowShown && !video.windowMinimised;
+}
+
+IdleInhibitionRequests::Step IdleInhibitionRequests::Wanted() const {
+  if (state_ == State::Free && wanted_ && !refused_) return Step::Ask;
+  if (state_ == State::Held && !wanted_) return Step::Lift;
   // While asking, the answer decides.
   return Step::Nothing;
 }
 
-IdleInhibitionRequests::Step IdleInhibitionRequests::Answered(bool granted) {
+IdleInhibitionRequests::Step IdleInhibitionRequests::Next(Clock::time_point now) {
+  const Step step = Wanted();
+  if (step == Step::Nothing) return step;
+  if (!released_ && lastCall_ && now < *lastCall_ + kPace) return Step::Nothing;
+  lastCall_ = now;
+  state_ = step == Step::Ask ? State::Asking : State::Free;
+  return step;
+}
+
+IdleInhibitionRequests::Step IdleInhibitionRequests::Want(bool awake, Clock::time_point now) {
+  if (released_) return Step::Nothing;
+  if (awake != wanted_) {
+    wanted_ = awake;
+    if (!awake) refused_ = false;
+  }
+  return Next(now);
+}
+
+IdleInhibitionRequests::Step IdleInhibitionRequests::Answered(bool granted, Clock::time_point now) {
   if (state_ != State::Asking) return Step::Nothing;
   if (!granted) {
-    // Not asked again until playback starts anew: a desktop that refused once refuses again.
     state_ = State::Free;
+    refused_ = wanted_;
     return Step::Nothing;
   }
-  if (wanted_) {
-    state_ = State::Held;
-    return Step::Nothing;
-  }
-  state_ = State::Free;
-  return Step::Lift;
+  state_ = State::Held;
+  return Next(now);
+}
+
+std::optional<IdleInhibitionRequests::Clock::time_point> IdleInhibitionRequests::NextDue() const {
+  if (released_ || Wanted() == Step::Nothing || !lastCall_) return std::nullopt;
+  return *lastCall_ + kPace;
+}
+
+IdleInhibitionRequests::Step IdleInhibitionRequests::Release() {
+  released_ = true;
+  wanted_ = false;
+  return Next(Clock::time_point());
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,22 +40,52 @@ enum class EngineIdleRequests { ThroughThePortal, ThroughTheScreenSaver, ReachNo
 enum class IdleInhibitionWay { None, SessionManager, ScreenSaver, Portal };
 IdleInhibitionWay ChooseIdleInhibitionWay(EngineIdleRequests engine, const IdleListeners& listeners);
 
+// Whether the screen is kept awake for what the page plays: a video that the user can see and
+// hear (PageVideoPlayback), in a window that is shown and not minimised.
+struct VideoInView {
+  bool pagePlaysVideo = false;
+  bool windowShown = false;
+  bool windowMinimised = false;
+};
+bool KeepsTheScreenAwake(const VideoInView& video);
+
 // The requests to the desktop that keep it awake, against what is wanted. Asking and lifting are
-// answered later; an inhibition granted after it stopped being wanted is lifted at once.
+// answered later; an inhibition granted after it stopped being wanted is lifted as soon as it may.
+// The calls are paced: one a second at most (kPace), whatever a page does with its video; a step
+// held back for that is taken by Due once NextDue has come, so that the desktop is let go at most
+// a second after the video stops being watched.
 class IdleInhibitionRequests {
  public:
   enum class Step { Nothing, Ask, Lift };
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kPace = std::chrono::seconds(1);
 
   // Whether the desktop is to be kept awake now.
-  Step Want(bool awake);
+  Step Want(bool awake, Clock::time_point now);
   // The answer to the last Ask.
-  Step Answered(bool granted);
+  Step Answered(bool granted, Clock::time_point now);
+  // The step held back for the pace, once its time has come.
+  Step Due(Clock::time_point now) { return Next(now); }
+  // When a step held back for the pace is due; none when nothing waits.
+  std::optional<Clock::time_point> NextDue() const;
+  // The desktop is let go for good, at once (its keeper goes): an inhibition held is lifted now,
+  // one still being asked for as its answer arrives.
+  Step Release();
   bool Held() const { return state_ == State::Held; }
 
  private:
   enum class State { Free, Asking, Held };
+  // The call that brings the desktop to what is wanted, if any.
+  Step Wanted() const;
+  Step Next(Clock::time_point now);
+
   State state_ = State::Free;
   bool wanted_ = false;
+  // Refused while wanted: not asked again until wanted anew (a desktop that refused once refuses
+  // again).
+  bool refused_ = false;
+  bool released_ = false;
+  std::optional<Clock::time_point> lastCall_;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/user_namespaces.h"
 
 #include <gmock/gmock.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,20 +29,25 @@ using testing::Field;
 using testing::IsEmpty;
 using testing::MatchesRegex;
 
-// How the page's video starts: with its sound, or in a way that the screen may blank all the same
-// until the page turns its sound on (volume up, loop off).
+// How the page's video starts: seen and heard, or in a way that the screen may blank all the same
+// until the page lets the user watch it (sound on, loop off, its own size).
 enum class Video {
   Audible,
   Silent,  // volume 0
   Looping,
+  ASpeck,    // with its sound, one pixel wide and high
   InAFrame,  // with its sound, in a frame of the page
 };
 
 enum class Ending {
-  Pause,          // the page pauses it
-  PlaysToItsEnd,  // a clip of four seconds
-  ProgramEnds,    // the program's window goes, as at the program's end
-  LeavesThePage,  // the page takes it out (the engine pauses it)
+  Pause,            // the page pauses it
+  PlaysToItsEnd,    // a clip of four seconds
+  ProgramEnds,      // the program's window goes, as at the program's end
+  LeavesThePage,    // the page takes it out (the engine pauses it)
+  Mutes,            // the page mutes it, and it plays on
+  Shrinks,          // the page makes it a speck, and it plays on
+  WindowMinimised,  // the user minimises the window, and it plays on
+  WindowHidden,     // the window is hidden (to the tray), and it plays on
 };
 
 struct AwakeCase {
@@ -73,10 +79,18 @@ if (frame) {
   document.body.appendChild(frame);
 }
 function ready() { return frameReady; }
-function turnSoundOn() { video.volume = 1; video.loop = false; }
+function letTheUserWatch() {
+  video.volume = 1;
+  video.muted = false;
+  video.loop = false;
+  video.removeAttribute('width');
+  video.removeAttribute('height');
+}
 
 addEventListener('keydown', event => {
   if (event.key !== ' ') return;
+  // As players do: the page is not scrolled away from the video.
+  event.preventDefault();
   const home = frame ? frame.contentDocument : document;
   video = home.createElement('video');
   Object.assign(video, settings);
@@ -98,6 +112,8 @@ const char* SettingsOf(Video video) {
       return "{volume: 0}";
     case Video::Looping:
       return "{loop: true}";
+    case Video::ASpeck:
+      return "{width: 1, height: 1}";
     case Video::Audible:
     case Video::InAFrame:
       break;
@@ -138,12 +154,34 @@ std::vector<testing::Matcher<const StandInAwakeService::Call&>> KeeperCalls(Awak
   return {};
 }
 
+// The page of the tests: `kPlayer` for a clip, with the functions the tests call.
+void LoadThePlayer(TMainForm& form, const std::string& clipPath, Video video) {
+  form.WVBrowser1.ExecuteScript("(() => { const clip = '" + clipPath +
+                                "', inFrame = " + (video == Video::InAFrame ? "true" : "false") +
+                                ", settings = " + SettingsOf(video) + ";" + kPlayer +
+                                "window.ready = ready; window.letTheUserWatch = letTheUserWatch; "
+                                "window.pauseVideo = () => video.pause(); "
+                                "window.playVideo = () => video.play(); "
+                                "window.muteVideo = () => { video.muted = true; }; "
+                                "window.shrinkVideo = () => { video.width = 1; video.height = 1; }; "
+                                "window.removeVideo = () => video.remove(); "
+                                // Pauses and plays the video every 20 ms, `times` times, then
+                                // leaves it paused; notes how often it played meanwhile.
+                                "window.toggleVideo = times => { let played = 0;"
+                                "  const counted = () => ++played; video.addEventListener('playing', counted);"
+                                "  const timer = setInterval(() => {"
+                                "  if (--times <= 0) { clearInterval(timer); video.pause();"
+                                "    video.removeEventListener('playing', counted); note('toggled ' + played); return; }"
+                                "  if (video.paused) video.play(); else video.pause(); }, 20); }; })();");
+}
+
 class ScreenAwake : public testing::TestWithParam<AwakeCase> {};
 
-// While a video plays with its sound the program asks the desktop to keep the screen awake — the
-// GNOME session manager, or else org.freedesktop.ScreenSaver, or else the desktop portal — and
-// lifts it as playback stops; nobody else is asked.
-TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
+// While the user watches a video — it plays, with its sound on, of a size to be seen, in a window
+// on the screen — the program asks the desktop to keep the screen awake — the GNOME session
+// manager, or else org.freedesktop.ScreenSaver, or else the desktop portal — and lifts it as any
+// of that ends; nobody else is asked.
+TEST_P(ScreenAwake, StaysAwakeWhileTheUserWatchesAVideo) {
   const AwakeCase& awakeCase = GetParam();
 #ifdef QUELVO_PAGES_WITHOUT_SANDBOX
   ASSERT_FALSE(platform::UserNamespacesAllowed()) << "the pages would run in the engine's sandbox";
@@ -157,16 +195,14 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
 
   auto page = std::make_unique<RecordingPage>();
   TMainForm& form = page->Form();
+  // Known once the program has opened its display.
+  if (awakeCase.ending == Ending::WindowMinimised && synthesized_input::OnWayland())
+    GTEST_SKIP() << "a Wayland compositor tells no window that it is minimised";
   const bool shortVideo = awakeCase.ending == Ending::PlaysToItsEnd;
   const std::string clipPath = std::string(kClipsPath) + (shortVideo ? kShortClip : kLongClip);
   page->Program().Site().SetPage(
       clipPath, {ClipBytes(shortVideo ? kShortClip : kLongClip), shortVideo ? "video/mp4" : "video/webm", {}, 200});
-  form.WVBrowser1.ExecuteScript("(() => { const clip = '" + clipPath +
-                                "', inFrame = " + (awakeCase.video == Video::InAFrame ? "true" : "false") +
-                                ", settings = " + SettingsOf(awakeCase.video) + ";" + kPlayer +
-                                "window.ready = ready; window.turnSoundOn = turnSoundOn; "
-                                "window.pauseVideo = () => video.pause(); "
-                                "window.removeVideo = () => video.remove(); })();");
+  LoadThePlayer(form, clipPath, awakeCase.video);
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return page->Ask("ready()") == "true"; }));
   const std::uint32_t window = X11WindowId(form.Form.Window());
   EXPECT_EQ(window != 0, !synthesized_input::OnWayland());
@@ -184,7 +220,7 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
         std::chrono::seconds(60));
   };
   if (!StartsAudible(awakeCase.video)) {
-    // The video plays, silent or looping: the screen may blank. By the page's note the program has
+    // The video plays, silent, looping or too small to be seen: the screen may blank. By the page's note the program has
     // heard of the playback from the page, and its calls would have reached the services.
     ASSERT_TRUE(noted("media playing")) << testing::PrintToString(page->Seen());
     ASSERT_THAT(page->Seen(), testing::Contains("media playing"));
@@ -193,7 +229,7 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
       ASSERT_TRUE(service->CaughtUp());
       EXPECT_THAT(service->Calls(), IsEmpty()) << AwakeServiceName(service->Service());
     }
-    form.WVBrowser1.ExecuteScript("turnSoundOn();");
+    form.WVBrowser1.ExecuteScript("letTheUserWatch();");
   }
 
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return keeper->Held() == 1; }, std::chrono::seconds(60)))
@@ -216,9 +252,24 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
     case Ending::LeavesThePage:
       form.WVBrowser1.ExecuteScript("removeVideo();");
       break;
+    case Ending::Mutes:
+      form.WVBrowser1.ExecuteScript("muteVideo();");
+      break;
+    case Ending::Shrinks:
+      form.WVBrowser1.ExecuteScript("shrinkVideo();");
+      break;
+    case Ending::WindowMinimised:
+      form.Form.Minimize();
+      break;
+    case Ending::WindowHidden:
+      gtk_widget_hide(form.Form.Window());
+      break;
   }
+  // Playing on where only the window changed.
+  const bool stillPlays = awakeCase.ending == Ending::WindowMinimised || awakeCase.ending == Ending::WindowHidden;
   EXPECT_TRUE(ProgramUnderTest::RunUntil([&] {
-    return keeper->Held() == 0 && (!page || !platform::TestObservers::PagePlaysVideo(page->Form().WVBrowser1));
+    return keeper->Held() == 0 &&
+           (!page || platform::TestObservers::PagePlaysVideo(page->Form().WVBrowser1) == stillPlays);
   }));
   const auto expected = KeeperCalls(awakeCase.keeper, window);
   EXPECT_THAT(keeper->Calls(), testing::ElementsAreArray(expected));
@@ -228,6 +279,44 @@ TEST_P(ScreenAwake, StaysAwakeWhileAVideoPlaysWithItsSound) {
     ASSERT_TRUE(service->CaughtUp());
     EXPECT_THAT(service->Calls(), IsEmpty()) << AwakeServiceName(service->Service());
   }
+}
+
+// A page that pauses and plays its video fifty times a second reaches the desktop once a second at
+// most, and the screen is let go after the last pause.
+TEST(ScreenAwakePace, APageTogglingItsVideoReachesTheDesktopOnceASecondAtMost) {
+  StandInAwakeService keeper(AwakeService::SessionManager);
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  const std::string clipPath = std::string(kClipsPath) + kLongClip;
+  page.Program().Site().SetPage(clipPath, {ClipBytes(kLongClip), "video/webm", {}, 200});
+  LoadThePlayer(form, clipPath, Video::Audible);
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return page.Ask("ready()") == "true"; }));
+  // No call reaches the keeper before this.
+  const auto start = std::chrono::steady_clock::now();
+  form.WVWindowParent1.SetFocus();
+  const platform::KeyPress space[] = {{platform::VirtualKey::Space, true}, {platform::VirtualKey::Space, false}};
+  platform::SendKeyPresses(form.WVWindowParent1, space);
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return keeper.Held() == 1; }, std::chrono::seconds(60)))
+      << testing::PrintToString(page.Seen());
+
+  form.WVBrowser1.ExecuteScript("toggleVideo(150);");
+  const auto toggled = [&] {
+    const auto seen = page.Seen();
+    const auto found = std::ranges::find_if(seen, [](const std::string& e) { return e.starts_with("toggled "); });
+    return found != seen.end() ? std::stoi(found->substr(8)) : -1;
+  };
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return toggled() >= 0; }, std::chrono::seconds(60)))
+      << testing::PrintToString(page.Seen());
+  // Played again and again: each would have been a call without the pace.
+  ASSERT_GE(toggled(), 10);
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return keeper.Held() == 0; }));
+  ASSERT_TRUE(keeper.CaughtUp());
+  // Every call the keeper has had was sent within this time, one a second at most: however slow
+  // the machine, no more than that.
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LE(keeper.Calls().size(), static_cast<std::size_t>(seconds) + 1) << seconds << " s";
+  EXPECT_THAT(keeper.Calls(), testing::Not(IsEmpty()));
 }
 
 constexpr AwakeService kScreenSaver = AwakeService::ScreenSaver;
@@ -258,7 +347,19 @@ INSTANTIATE_TEST_SUITE_P(
         AwakeCase{"SilentUntilItsVolumeGoesUp", {kSessionManager}, Video::Silent,
                   kSessionManager, Ending::Pause},
         AwakeCase{"LoopingUntilItStopsLooping", {kSessionManager}, Video::Looping,
-                  kSessionManager, Ending::Pause}),
+                  kSessionManager, Ending::Pause},
+        AwakeCase{"ASpeckUntilItTakesItsSize", {kSessionManager}, Video::ASpeck,
+                  kSessionManager, Ending::Pause},
+        // Muted, it is not heard: the engine would keep the screen awake for it on GStreamer. (A
+        // video that starts muted does not advance in the test session.)
+        AwakeCase{"UntilItIsMuted", {kSessionManager}, Video::Audible,
+                  kSessionManager, Ending::Mutes},
+        AwakeCase{"UntilItShrinksToASpeck", {kSessionManager}, Video::Audible,
+                  kSessionManager, Ending::Shrinks},
+        AwakeCase{"UntilTheWindowIsMinimised", {kSessionManager}, Video::Audible,
+                  kSessionManager, Ending::WindowMinimised},
+        AwakeCase{"UntilTheWindowIsHidden", {kPortal}, Video::Audible,
+                  kPortal, Ending::WindowHidden}),
     [](const testing::TestParamInfo<AwakeCase>& info) { return std::string(info.param.name); });
 #else
 INSTANTIATE_TEST_SUITE_P(

@@ -13,11 +13,14 @@ namespace {
 constexpr char kProgramsScriptWorld[] = "quelvo-player";
 constexpr char kMessages[] = "quelvoVideo";
 
-// Each frame reports "<frame> playing" when one of its videos starts to play with its sound, and
-// "<frame> stopped" when the last one stops or the frame goes. The media events do not bubble but
-// pass the document on their way down; once seen, a video is heard from itself too, so that its
-// pause on leaving the document counts. A change with no event of its own (the loop attribute
-// set) counts at the video's next time update.
+// Each frame reports "<frame> playing" when one of its videos starts to play so that the user sees
+// and hears it, and "<frame> stopped" when the last one stops or the frame goes. Heard: not muted,
+// its volume above 0, with a sound track. Seen: the part of it inside its frame's view at least
+// 50 CSS pixels wide and high (not a speck, not hidden, not placed or scrolled out of view, not in
+// a frame too small to show it). The media events do not bubble but pass the document on their way
+// down; once seen, a video is heard from itself too, so that its pause on leaving the document
+// counts. A change with no event of its own (the loop attribute set, the video resized, moved or
+// scrolled) counts at the video's next time update, a quarter of a second later at most.
 constexpr char kFrameScript[] = R"((() => {
   const frame = Math.random().toString(36).slice(2) + Math.random().toString(36).slice(2);
   const types = ['play', 'playing', 'pause', 'ended', 'volumechange', 'emptied', 'waiting', 'loadedmetadata',
@@ -25,9 +28,15 @@ constexpr char kFrameScript[] = R"((() => {
   const watched = new WeakSet();
   const playing = new Set();
   let reported = false;
-  const plays = video => !video.paused && !video.ended && !video.loop && video.volume > 0 &&
+  const minimumSide = 50;
+  const seen = video => {
+    const box = video.getBoundingClientRect();
+    return Math.min(box.right, innerWidth) - Math.max(box.left, 0) >= minimumSide &&
+           Math.min(box.bottom, innerHeight) - Math.max(box.top, 0) >= minimumSide;
+  };
+  const plays = video => !video.paused && !video.ended && !video.loop && !video.muted && video.volume > 0 &&
                          video.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA &&
-                         (!video.audioTracks || video.audioTracks.length > 0);
+                         (!video.audioTracks || video.audioTracks.length > 0) && seen(video);
   const report = () => {
     if (reported === playing.size > 0) return;
     reported = playing.size > 0;
@@ -50,6 +59,11 @@ constexpr char kFrameScript[] = R"((() => {
 struct UserScriptUnref {
   void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
 };
+
+bool Minimised(GtkWidget* window) {
+  GdkWindow* shown = window != nullptr ? gtk_widget_get_window(window) : nullptr;
+  return shown != nullptr && (gdk_window_get_state(shown) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
 
 std::uint32_t X11WindowOf(WebKitWebView* webView) {
   GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(webView)));
@@ -90,9 +104,38 @@ VideoKeepsScreenAwake::VideoKeepsScreenAwake(WebKitWebView* webView)
                      awake->Changed();
                    }),
                    this);
+  // The view is shown while its window is and it is in it; the window says when it is minimised.
+  for (const char* shown : {"map", "unmap"})
+    g_signal_connect_swapped(webView, shown, G_CALLBACK(+[](gpointer self) {
+                               static_cast<VideoKeepsScreenAwake*>(self)->Changed();
+                             }),
+                             this);
+  g_signal_connect_swapped(webView, "hierarchy-changed", G_CALLBACK(+[](gpointer self) {
+                             auto* awake = static_cast<VideoKeepsScreenAwake*>(self);
+                             awake->WatchTheWindow();
+                             awake->Changed();
+                           }),
+                           this);
+  WatchTheWindow();
+}
+
+void VideoKeepsScreenAwake::WatchTheWindow() {
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(webView_));
+  if (!gtk_widget_is_toplevel(window)) window = nullptr;
+  if (window == window_.get()) return;
+  if (window_) g_signal_handlers_disconnect_by_data(window_.get(), this);
+  window_.reset(window != nullptr ? GTK_WIDGET(g_object_ref(window)) : nullptr);
+  if (window_)
+    g_signal_connect_swapped(window_.get(), "window-state-event",
+                             G_CALLBACK(+[](gpointer self) -> gboolean {
+                               static_cast<VideoKeepsScreenAwake*>(self)->Changed();
+                               return FALSE;
+                             }),
+                             this);
 }
 
 VideoKeepsScreenAwake::~VideoKeepsScreenAwake() {
+  if (window_) g_signal_handlers_disconnect_by_data(window_.get(), this);
   g_signal_handlers_disconnect_by_data(webView_, this);
   g_signal_handlers_disconnect_by_data(content_.get(), this);
   webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kMessages,
@@ -101,14 +144,19 @@ VideoKeepsScreenAwake::~VideoKeepsScreenAwake() {
 }
 
 void VideoKeepsScreenAwake::Changed() {
-  if (!inhibitor_ && !playback_.PlaysVideo()) return;
+  // On Wayland the compositor tells no window that it is minimised: there a minimised window counts
+  // as shown.
+  const bool awake = KeepsTheScreenAwake({.pagePlaysVideo = playback_.PlaysVideo(),
+                                          .windowShown = gtk_widget_get_mapped(GTK_WIDGET(webView_)) != FALSE,
+                                          .windowMinimised = Minimised(window_.get())});
+  if (!inhibitor_ && !awake) return;
   if (!inhibitor_)
     inhibitor_ = std::make_unique<IdleInhibitor>(
         EngineProcessesOnABusOfTheirOwn() ? EngineIdleRequests::ReachNoDesktop
         : webkit_web_context_get_sandbox_enabled(webkit_web_view_get_context(webView_))
             ? EngineIdleRequests::ThroughThePortal
             : EngineIdleRequests::ThroughTheScreenSaver);
-  inhibitor_->KeepAwake(playback_.PlaysVideo(), X11WindowOf(webView_));
+  inhibitor_->KeepAwake(awake, X11WindowOf(webView_));
 }
 
 }  // namespace platform::gtk

@@ -6,6 +6,8 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,10 +63,15 @@ struct IdleInhibitor::Desktop : std::enable_shared_from_this<IdleInhibitor::Desk
   guint32 cookie = 0;
   std::string portalRequest;
 
+  // Calls held back for the pace are made when due.
+  SourceId due;
+
   void Take(IdleInhibitionRequests::Step step) {
     if (step == IdleInhibitionRequests::Step::Ask) Ask();
     if (step == IdleInhibitionRequests::Step::Lift) Lift();
+    WaitForTheNextStep();
   }
+  void WaitForTheNextStep();
   void ListenersKnown() {
     if (askWhenKnown && screenSaver && sessionManager && portal) {
       askWhenKnown = false;
@@ -93,6 +100,22 @@ struct IdleInhibitor::Desktop : std::enable_shared_from_this<IdleInhibitor::Desk
   void Lift();
 };
 
+void IdleInhibitor::Desktop::WaitForTheNextStep() {
+  due.Remove();
+  const auto next = requests.NextDue();
+  if (!next) return;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - IdleInhibitionRequests::Clock::now());
+  due = SourceId(g_timeout_add(
+      static_cast<guint>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)),
+      +[](gpointer self) {
+        auto* desktop = static_cast<Desktop*>(self);
+        desktop->due.Release();
+        desktop->Take(desktop->requests.Due(IdleInhibitionRequests::Clock::now()));
+        return G_SOURCE_REMOVE;
+      },
+      this));
+}
+
 void IdleInhibitor::Desktop::Listen() {
   // The watches go with this record: their calls find it.
   screenSaverWatch = WatchName(bus.get(), kScreenSaverName, [this](bool owned) {
@@ -115,7 +138,7 @@ void IdleInhibitor::Desktop::Listen() {
 
 void IdleInhibitor::Desktop::Ask() {
   if (!bus) {
-    Take(requests.Answered(false));
+    Take(requests.Answered(false, IdleInhibitionRequests::Clock::now()));
     return;
   }
   if (!screenSaver || !sessionManager || !portal) {
@@ -128,7 +151,7 @@ void IdleInhibitor::Desktop::Ask() {
   switch (way) {
     case IdleInhibitionWay::None:
       // The engine keeps the desktop awake itself, or nobody listens.
-      Take(requests.Answered(false));
+      Take(requests.Answered(false, IdleInhibitionRequests::Clock::now()));
       return;
     case IdleInhibitionWay::SessionManager:
       CallKeeping(kSessionManagerName, kSessionManagerPath, kSessionManagerName, "Inhibit",
@@ -155,7 +178,7 @@ void IdleInhibitor::Desktop::Answer(GAsyncResult* result, IdleInhibitionWay way)
   const GVariantPtr reply = FinishCall(bus.get(), result);
   // Refused, or the listener has gone: the desktop keeps its own idle rules.
   if (!reply) {
-    Take(requests.Answered(false));
+    Take(requests.Answered(false, IdleInhibitionRequests::Clock::now()));
     return;
   }
   heldWay = way;
@@ -166,7 +189,7 @@ void IdleInhibitor::Desktop::Answer(GAsyncResult* result, IdleInhibitionWay way)
   } else {
     g_variant_get(reply.get(), "(u)", &cookie);
   }
-  Take(requests.Answered(true));
+  Take(requests.Answered(true, IdleInhibitionRequests::Clock::now()));
 }
 
 void IdleInhibitor::Desktop::Lift() {
@@ -202,14 +225,14 @@ IdleInhibitor::IdleInhibitor(EngineIdleRequests engine) : desktop_(std::make_sha
 
 IdleInhibitor::~IdleInhibitor() {
   desktop_->askWhenKnown = false;
-  desktop_->Take(desktop_->requests.Want(false));
+  desktop_->Take(desktop_->requests.Release());
   // Written out now: the program may be ending, and its loop with it.
   if (desktop_->bus) g_dbus_connection_flush_sync(desktop_->bus.get(), nullptr, nullptr);
 }
 
 void IdleInhibitor::KeepAwake(bool awake, std::uint32_t x11Window) {
   desktop_->x11Window = x11Window;
-  desktop_->Take(desktop_->requests.Want(awake));
+  desktop_->Take(desktop_->requests.Want(awake, IdleInhibitionRequests::Clock::now()));
 }
 
 }  // namespace platform::gtk

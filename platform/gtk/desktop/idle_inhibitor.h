@@ -9,8 +9,9 @@ namespace platform::gtk {
 
 // Keeps the desktop from going idle (blanking, locking the screen) while wanted, where the browser
 // engine's own way of doing so finds no listener on the session bus (ChooseIdleInhibitionWay).
-// Every call is answered through the main loop; an inhibition still held when the inhibitor goes
-// is lifted then (the call is written out before the destructor returns), and one granted after
+// The calls go one a second at most, whatever the page does with its video: a change wanted sooner
+// is made when its second ends (IdleInhibitionRequests). Every call is answered through the main
+// loop; an inhibition still held when the inhibitor goes is lifted then, whatever the pace (the call is written out before the destructor returns), and one granted after
 // it has gone is lifted as its answer arrives.
 class IdleInhibitor {
  public:
