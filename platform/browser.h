@@ -130,6 +130,10 @@ class Browser {
   // CreateBrowser.
   std::string NotificationIconFile;
 
+  // The page's own dialogs (alert, confirm, prompt, leaving the page) show as the program's
+  // dialogs over the window; while false each is answered at once as cancelled, unseen.
+  bool ShowsPageDialogs = true;
+
   // Show or hide the list of the downloads of every browser of the program, above this
   // browser's window. Both do nothing while the browser does not exist.
   void OpenDefaultDownloadDialog();
@@ -167,6 +171,7 @@ class Browser {
   void ConnectAcceleratorKeys();
   void ConnectPageFullScreen();
   void ConnectPagePermissions();
+  void ConnectPageDialogs();
   void WebProcessEnded();
   void ReloadPage();
   NativeWidget* ViewWidget() const;

@@ -43,6 +43,8 @@ void TMainForm::ConnectUpdateCheck() {
   WVBrowserActualizacion.MaximumPageBytes = kLargestUpdateFileBytes;
   WVBrowserActualizacion.SavesDownloads = false;
   WVBrowserActualizacion.ShowsErrorAnswers = false;
+  // Nobody sees its page: a dialog of it would stand over the window for no one's reason.
+  WVBrowserActualizacion.ShowsPageDialogs = false;
   Form.OnActivate = [this] { FormActivate(); };
   TimerActualizacion.OnTimer = [this] { TimerActualizacionTimer(); };
   WVBrowserActualizacion.OnNavigationCompleted = [this](const platform::NavigationCompletedEventArgs* aArgs) {

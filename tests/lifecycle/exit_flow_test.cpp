@@ -192,6 +192,44 @@ bool CloseRemainingDialogs() {
   return closed;
 }
 
+// A page's own dialog waits over the page, not over the program: the close button is clicked with
+// the page's question open, the exit question comes, and "Si" ends the program with the page's
+// dialog still open.
+TEST_F(ExitAnsweredYes, WithThePagesDialogOpenEndsTheProgram) {
+  RecordingPage page;
+  TMainForm& form = page.Form();
+  form.WVBrowser1.ExecuteScript("note('confirm ' + confirm('¿Borrar la lista?'));");
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([] {
+    for (GtkWindow* window : ToplevelWindows())
+      if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window))) return true;
+    return false;
+  })) << testing::PrintToString(page.Seen());
+
+  DialogAnswerer answerer("Si");
+  platform::Timer user(50, true);
+  user.OnTimer = [&] {
+    user.SetEnabled(false);
+    FillCacheFolder();
+    const desktop::Rect button = desktop::OnScreen(form.LabelClose);
+    desktop::MoveMouse(button.CenterX(), button.CenterY());
+    desktop::Click();
+  };
+  bool stuck = false;
+  const guint rescue = g_timeout_add_seconds(60, +[](gpointer data) -> gboolean {
+    *static_cast<bool*>(data) = true;
+    CloseRemainingDialogs();
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }, &stuck);
+  platform::RunApplication(form.Form);
+  if (!stuck) g_source_remove(rescue);
+  EXPECT_FALSE(stuck) << "the program did not end";
+  ASSERT_TRUE(answerer.Finish()) << answerer.Log();
+  EXPECT_THAT(answerer.Texts(), ElementsAre(kQuestion));
+  EXPECT_FALSE(std::filesystem::exists(CacheFolder()));
+  EXPECT_EQ(FarewellsSaid(), 1u);
+}
+
 // "Si" in a question opened inside another one (Alt+F4 in the page, then the close button before
 // the exit timer's tick, which asks again inside the first question) ends the program there and
 // then: the first question goes too, no handler of the program runs after the answer, one

@@ -10,7 +10,8 @@
 class DialogAnswerer {
  public:
   explicit DialogAnswerer(const std::string& button);
-  DialogAnswerer(const std::string& button, int pid);
+  // With `tick`, the dialog's check box of that name is ticked first.
+  DialogAnswerer(const std::string& button, int pid, const std::string& tick = "");
   // An answerer still looking for its dialog gives up: a test that failed before its dialog came
   // does not wait for the answerer's time limit.
   ~DialogAnswerer() { answering_.Stop(); }
@@ -24,11 +25,16 @@ class DialogAnswerer {
   const std::string& Title() const { return title_; }
   // The dialog's texts, one line each.
   const std::vector<std::string>& Texts() const { return texts_; }
+  // Its buttons' names, in order, and its description (one line).
+  const std::vector<std::string>& Buttons() const { return buttons_; }
+  const std::string& Description() const { return description_; }
   const std::string& Log() const { return log_; }
 
  private:
   std::string title_;
   std::vector<std::string> texts_;
+  std::vector<std::string> buttons_;
+  std::string description_;
   std::string log_;
   CommandInBackground answering_;  // last: it ends before what it fills in
 };

@@ -126,6 +126,7 @@ void ButtonEvent(int button, bool down) {
 
 std::optional<platform::VirtualKey> VirtualKeyOf(std::string_view name) {
   if (name == "Escape") return platform::VirtualKey::Escape;
+  if (name == "Return") return platform::VirtualKey::Return;
   if (name == "alt") return platform::VirtualKey::Alt;
   if (name == "ctrl") return platform::VirtualKey::Control;
   if (name == "shift") return platform::VirtualKey::Shift;

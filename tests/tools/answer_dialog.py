@@ -4,7 +4,10 @@
 Reads and presses the real dialog through the accessibility bus (AT-SPI), as a user's
 assistive tool would. Exit status 0 when a dialog was answered, 1 on time-out.
 
-usage: answer_dialog.py PID BUTTON [TIMEOUT_SECONDS]
+Prints the dialog's title, description, texts and buttons. With TICK, first ticks the dialog's
+check box of that name, as a user would before pressing the button.
+
+usage: answer_dialog.py PID BUTTON [TIMEOUT_SECONDS [TICK]]
 """
 import sys
 import time
@@ -48,6 +51,7 @@ def find_dialog(pid):
 
 def main():
     pid, button_name = int(sys.argv[1]), sys.argv[2]
+    tick_name = sys.argv[4] if len(sys.argv) > 4 else None
     deadline = time.monotonic() + (float(sys.argv[3]) if len(sys.argv) > 3 else 30.0)
     while time.monotonic() < deadline:
         for dialog in reversed(dialogs(pid)):
@@ -61,14 +65,24 @@ def main():
                 buttons = [node for node in descendants(dialog)
                            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name.replace("_", "") == button_name
                            and node.getState().contains(pyatspi.STATE_SENSITIVE)]
+                names = [node.name for node in descendants(dialog) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+                ticks = [node for node in descendants(dialog)
+                         if node.getRole() == pyatspi.ROLE_CHECK_BOX and node.name == tick_name]
                 title = dialog.name
+                description = dialog.description
             except Exception:  # the dialog closed while we read it
                 continue
-            if buttons:
+            if buttons and (tick_name is None or ticks):
                 print("title:" + title)
+                if description:
+                    print("description:" + description.replace("\n", "\\n"))
                 for text in texts:
                     print("text:" + text.replace("\n", "\\n"))
+                for name in names:
+                    print("button:" + name.replace("_", ""))
                 sys.stdout.flush()
+                if tick_name is not None:
+                    ticks[0].queryAction().doAction(0)
                 buttons[0].queryAction().doAction(0)
                 return 0
         time.sleep(0.1)

@@ -100,6 +100,7 @@ void Browser::FinishCreation() {
   ConnectAcceleratorKeys();
   ConnectPageFullScreen();
   ConnectPagePermissions();
+  ConnectPageDialogs();
   view_->videoKeepsScreenAwake = std::make_unique<gtk::VideoKeepsScreenAwake>(webView);
 
   if (OnAfterCreated) OnAfterCreated();
@@ -109,6 +110,7 @@ void Browser::FinishCreation() {
 bool Browser::Navigate(std::string_view url) {
   if (!view_) return false;
   EndWaitForSibling(false);
+  view_->pageDialogs->PageGoes();
   webkit_web_view_load_uri(view_->webView.get(), std::string(url).c_str());
   return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/loop/one_shot_source.h"
 #include "platform/gtk/browser/link_address_label.h"
+#include "platform/gtk/browser/page_dialogs.h"
 #include "platform/gtk/browser/page_download.h"
 #include "platform/gtk/browser/permission_questions.h"
 #include "platform/gtk/browser/video_keeps_screen_awake.h"
@@ -77,6 +78,8 @@ struct Browser::View {
   // What the page asks of the user, and the notifications it shows.
   std::unique_ptr<gtk::PermissionQuestions> permissionQuestions;
   std::unique_ptr<gtk::WebNotifications> webNotifications;
+  // The page's own dialogs.
+  std::unique_ptr<gtk::PageDialogs> pageDialogs;
   // The screen kept awake while the page plays a video.
   std::unique_ptr<gtk::VideoKeepsScreenAwake> videoKeepsScreenAwake;
 
