@@ -24,18 +24,6 @@ using testing::Not;
 constexpr char kCaption[] = "localhost dice";
 constexpr char kStopDialogs[] = "Impedir que esta página abra más cuadros de diálogo";
 
-// Runs the event loop while the answerer looks for its dialog; true once it has pressed the button.
-bool Answered(DialogAnswerer& answerer) {
-  return ProgramUnderTest::RunUntil([&] { return answerer.Done(); }, std::chrono::seconds(90)) && answerer.Finish();
-}
-
-// The page's dialog on the screen; null while there is none.
-GtkMessageDialog* OpenDialog() {
-  for (GtkWindow* window : ToplevelWindows())
-    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window))) return GTK_MESSAGE_DIALOG(window);
-  return nullptr;
-}
-
 std::string TextOf(GtkMessageDialog* dialog) {
   g_autofree gchar* text = nullptr;
   g_object_get(dialog, "text", &text, nullptr);
@@ -55,7 +43,7 @@ GtkWidget* Find(GtkWidget* widget, GType type) {
 }
 
 // The dialog is in front, with the keyboard.
-bool DialogActive() { return OpenDialog() != nullptr && gtk_window_is_active(GTK_WINDOW(OpenDialog())); }
+bool DialogActive() { return ShownMessageDialog() != nullptr && gtk_window_is_active(GTK_WINDOW(ShownMessageDialog())); }
 
 enum class Way { Aceptar, Cancelar, Enter, Escape, CloseRequest };
 
@@ -97,22 +85,22 @@ TEST_P(PageDialogAnswers, ReachThePage) {
   } else {
     form.WVBrowser1.ExecuteScript(c.script);
     ASSERT_TRUE(ProgramUnderTest::RunUntil(DialogActive)) << testing::PrintToString(page.Seen());
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(OpenDialog())), kCaption);
-    EXPECT_EQ(TextOf(OpenDialog()), c.message);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(ShownMessageDialog())), kCaption);
+    EXPECT_EQ(TextOf(ShownMessageDialog()), c.message);
     if (c.typed != nullptr) {
-      GtkWidget* entry = Find(GTK_WIDGET(OpenDialog()), GTK_TYPE_ENTRY);
+      GtkWidget* entry = Find(GTK_WIDGET(ShownMessageDialog()), GTK_TYPE_ENTRY);
       ASSERT_NE(entry, nullptr);
       ASSERT_TRUE(desktop::TypeKeys(c.typed));
       ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return std::string(gtk_entry_get_text(GTK_ENTRY(entry))) != "Favoritas"; }));
     }
     if (c.way == Way::CloseRequest) {
-      gtk_window_close(GTK_WINDOW(OpenDialog()));
+      gtk_window_close(GTK_WINDOW(ShownMessageDialog()));
     } else {
       ASSERT_TRUE(desktop::TypeKeys(c.way == Way::Escape ? "Escape" : "Return"));
     }
   }
   EXPECT_TRUE(page.WaitFor(c.outcome)) << testing::PrintToString(page.Seen());
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return OpenDialog() == nullptr; }));
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return ShownMessageDialog() == nullptr; }));
 }
 
 const std::vector<std::string> kOkCancel{"Aceptar", "Cancelar"};
@@ -153,13 +141,13 @@ TEST(PageDialogText, CutOnTheScreenWholeForScreenReaders) {
 TEST(PageDialogOfAPageThatGoes, ClosesUnanswered) {
   RecordingPage page;
   page.Form().WVBrowser1.ExecuteScript(kConfirm);
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenDialog() != nullptr; })) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return ShownMessageDialog() != nullptr; })) << testing::PrintToString(page.Seen());
   unsigned loads = 0;
   page.Form().WVBrowser1.OnNavigationCompleted = [&](const platform::NavigationCompletedEventArgs*) { ++loads; };
   page.Form().WVBrowser1.Navigate("about:blank");
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return loads > 0 && OpenDialog() == nullptr; })) << "the dialog stayed";
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([&] { return loads > 0 && ShownMessageDialog() == nullptr; })) << "the dialog stayed";
   ProgramUnderTest::RunQuietly(500ms);
-  EXPECT_EQ(OpenDialog(), nullptr);
+  EXPECT_EQ(ShownMessageDialog(), nullptr);
 }
 
 // A page in a loop of dialogs is offered, from the third dialog in a row, to stop them: once
@@ -178,7 +166,7 @@ TEST(PageDialogRow, StoppedByTheTick) {
   ASSERT_TRUE(Answered(third)) << third.Log();
   EXPECT_TRUE(page.WaitFor("shown 50")) << testing::PrintToString(page.Seen());
   EXPECT_THAT(page.Seen(), Contains("confirm false"));
-  EXPECT_EQ(OpenDialog(), nullptr);
+  EXPECT_EQ(ShownMessageDialog(), nullptr);
 }
 
 // The hidden browser that reads the update file never shows a dialog of its page.
@@ -195,7 +183,7 @@ TEST(UpdateBrowserDialogs, AnsweredUnseen) {
   ASSERT_TRUE(ProgramUnderTest::RunUntil([&] { return done > 0; }));
   EXPECT_EQ(answer, "\"false\"");
   EXPECT_THAT(watch.Seen(), IsEmpty());
-  EXPECT_EQ(OpenDialog(), nullptr);
+  EXPECT_EQ(ShownMessageDialog(), nullptr);
 }
 
 }  // namespace

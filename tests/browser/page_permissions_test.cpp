@@ -33,18 +33,6 @@ constexpr char kNotificationsQuestion[] = "localhost quiere mostrarle notificaci
 constexpr char kLocationQuestion[] = "localhost quiere conocer su ubicación.";
 constexpr char kClipboardQuestion[] = "localhost quiere leer lo que ha copiado en el portapapeles.";
 
-// Runs the event loop while the answerer looks for its dialog; true once it has pressed the button.
-bool Answered(DialogAnswerer& answerer) {
-  return ProgramUnderTest::RunUntil([&] { return answerer.Done(); }, std::chrono::seconds(90)) && answerer.Finish();
-}
-
-// The program's question on the screen, as the program made it; null while there is none.
-GtkMessageDialog* OpenQuestion() {
-  for (GtkWindow* window : ToplevelWindows())
-    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window))) return GTK_MESSAGE_DIALOG(window);
-  return nullptr;
-}
-
 // The question's button captioned `caption`; null when it has none.
 GtkWidget* ButtonOf(GtkWidget* widget, const char* caption) {
   if (GTK_IS_BUTTON(widget) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(widget)), caption) == 0) return widget;
@@ -131,14 +119,14 @@ TEST_P(PermissionQuestions, AskTheUserAndPassTheAnswerToThePage) {
     form.WVBrowser1.ExecuteScript(c.request);
     // The keys go to the question once it has the keyboard and takes them.
     ASSERT_TRUE(ProgramUnderTest::RunUntil([] {
-      return OpenQuestion() && gtk_window_is_active(GTK_WINDOW(OpenQuestion())) && TakesInput(OpenQuestion());
+      return ShownMessageDialog() && gtk_window_is_active(GTK_WINDOW(ShownMessageDialog())) && TakesInput(ShownMessageDialog());
     })) << testing::PrintToString(page.Seen());
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(OpenQuestion())), "Quelvo Player");
-    EXPECT_EQ(TextOf(OpenQuestion()), c.question);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(ShownMessageDialog())), "Quelvo Player");
+    EXPECT_EQ(TextOf(ShownMessageDialog()), c.question);
     ASSERT_TRUE(desktop::TypeKeys(c.answer == Answer::Escape ? "Escape" : "Return"));
   }
   EXPECT_TRUE(page.WaitFor(c.outcome)) << testing::PrintToString(page.Seen());
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() == nullptr; }));
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return ShownMessageDialog() == nullptr; }));
   EXPECT_THAT(page.Filters(), IsEmpty()) << "the page behind the question is not dimmed";
 }
 
@@ -211,9 +199,9 @@ TEST_P(QuestionInFront, TakesNoInputForAMoment) {
   const EarlyInputCase& c = GetParam();
   RecordingPage page;
   page.Form().WVBrowser1.ExecuteScript(kAskForNotifications);
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() && gtk_window_is_active(GTK_WINDOW(OpenQuestion())); }))
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return ShownMessageDialog() && gtk_window_is_active(GTK_WINDOW(ShownMessageDialog())); }))
       << testing::PrintToString(page.Seen());
-  GtkMessageDialog* question = OpenQuestion();
+  GtkMessageDialog* question = ShownMessageDialog();
   // Held, so that it may be asked about after it has gone.
   const std::unique_ptr<GtkMessageDialog, decltype(&g_object_unref)> held(GTK_MESSAGE_DIALOG(g_object_ref(question)),
                                                                          &g_object_unref);
@@ -224,15 +212,15 @@ TEST_P(QuestionInFront, TakesNoInputForAMoment) {
   const GdkEventType last = Send(c.input, question);
   const std::vector<GdkEventType> handed = HandArrivedEvents();
   ASSERT_NE(std::ranges::find(handed, last), handed.end()) << "the input did not arrive";
-  EXPECT_EQ(OpenQuestion(), question) << "the question was answered";
-  ProgramUnderTest::RunUntil([&] { return OpenQuestion() != question || TakesInput(question); });
+  EXPECT_EQ(ShownMessageDialog(), question) << "the question was answered";
+  ProgramUnderTest::RunUntil([&] { return ShownMessageDialog() != question || TakesInput(question); });
   EXPECT_TRUE(RecordEmpty(page)) << testing::PrintToString(page.Seen());
 
-  ASSERT_EQ(OpenQuestion(), question);
+  ASSERT_EQ(ShownMessageDialog(), question);
   ASSERT_TRUE(TakesInput(question));
   Send(c.input, question);
   EXPECT_TRUE(page.WaitFor(c.outcome)) << testing::PrintToString(page.Seen());
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() == nullptr; }));
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return ShownMessageDialog() == nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuestionInFront,
@@ -256,7 +244,7 @@ TEST(PermissionAnswers, HoldForTheSiteForTheRunOnly) {
     EXPECT_THAT(first.Texts(), ElementsAre(kNotificationsQuestion));
     ASSERT_TRUE(page->WaitFor("notifications granted")) << testing::PrintToString(page->Seen());
     // The second question comes once the first has gone.
-    ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() && TextOf(OpenQuestion()) == kLocationQuestion; }));
+    ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return ShownMessageDialog() && TextOf(ShownMessageDialog()) == kLocationQuestion; }));
     DialogAnswerer second("Bloquear");
     ASSERT_TRUE(Answered(second)) << second.Log();
     EXPECT_THAT(second.Texts(), ElementsAre(kLocationQuestion));
@@ -300,12 +288,12 @@ TEST(PermissionQuestionsOfAPageThatGoes, CloseUnanswered) {
   RecordingPage page;
   TMainForm& form = page.Form();
   form.WVBrowser1.ExecuteScript(kAskForTheLocation);
-  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() != nullptr; })) << testing::PrintToString(page.Seen());
+  ASSERT_TRUE(ProgramUnderTest::RunUntil([] { return ShownMessageDialog() != nullptr; })) << testing::PrintToString(page.Seen());
 
   ASSERT_TRUE(LoadAgain(page));
-  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return OpenQuestion() == nullptr; })) << "the question stayed behind";
+  EXPECT_TRUE(ProgramUnderTest::RunUntil([] { return ShownMessageDialog() == nullptr; })) << "the question stayed behind";
   ProgramUnderTest::RunQuietly(500ms);
-  EXPECT_EQ(OpenQuestion(), nullptr);
+  EXPECT_EQ(ShownMessageDialog(), nullptr);
 
   DialogAnswerer answerer("Bloquear");
   form.WVBrowser1.ExecuteScript(kAskForTheLocation);

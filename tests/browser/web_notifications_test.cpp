@@ -23,11 +23,6 @@ constexpr std::size_t kMostShown = 5;  // of one page's notifications on the des
 constexpr std::size_t kTitleCharacters = 200;
 constexpr std::size_t kBodyCharacters = 1000;
 
-// Runs the event loop while the answerer looks for its dialog; true once it has pressed the button.
-bool Answered(DialogAnswerer& answerer) {
-  return ProgramUnderTest::RunUntil([&] { return answerer.Done(); }, std::chrono::seconds(90)) && answerer.Finish();
-}
-
 void AllowNotifications(RecordingPage& page) {
   DialogAnswerer answerer("Permitir");
   page.Form().WVBrowser1.ExecuteScript("Notification.requestPermission().then(answer => note('notifications ' + answer));");

@@ -1,5 +1,9 @@
 #include "dialog_answerer.h"
 
+#include "program_under_test.h"
+
+#include <chrono>
+
 #include <unistd.h>
 
 DialogAnswerer::DialogAnswerer(const std::string& button) : DialogAnswerer(button, getpid()) {}
@@ -14,3 +18,7 @@ DialogAnswerer::DialogAnswerer(const std::string& button, int pid, const std::st
                    if (text.rfind("button:", 0) == 0) buttons_.push_back(text.substr(7));
                    if (text.rfind("description:", 0) == 0) description_ = text.substr(12);
                  }) {}
+
+bool Answered(DialogAnswerer& answerer) {
+  return ProgramUnderTest::RunUntil([&] { return answerer.Done(); }, std::chrono::seconds(90)) && answerer.Finish();
+}

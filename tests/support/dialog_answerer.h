@@ -38,3 +38,7 @@ class DialogAnswerer {
   std::string log_;
   CommandInBackground answering_;  // last: it ends before what it fills in
 };
+
+// Runs the program's event loop while `answerer` looks for its dialog (90 s at most); true once it
+// has pressed its button.
+bool Answered(DialogAnswerer& answerer);

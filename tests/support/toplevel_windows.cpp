@@ -8,3 +8,9 @@ std::vector<GtkWindow*> ToplevelWindows() {
   for (GList* item = windows.get(); item != nullptr; item = item->next) found.push_back(GTK_WINDOW(item->data));
   return found;
 }
+
+GtkMessageDialog* ShownMessageDialog() {
+  for (GtkWindow* window : ToplevelWindows())
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window))) return GTK_MESSAGE_DIALOG(window);
+  return nullptr;
+}
