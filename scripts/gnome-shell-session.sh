@@ -95,6 +95,9 @@ EOF
 
   for _ in $(seq 100); do [ -S "$system_bus_socket" ] && break; sleep 0.05; done
 
+  # The shell's Xwayland puts its socket in the X socket folder, which a booted system makes at
+  # start and a fresh container may lack; the shell will not make it.
+  [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
   gnome-shell --headless --wayland --unsafe-mode --virtual-monitor 1920x1080 \
     --wayland-display="$socket_name" >"$dir/gnome-shell.log" 2>&1 &
   local shell=$!
