@@ -270,4 +270,22 @@ TEST(PageMediaBusStart, SurvivesARuntimeFolderItCannotRead) {
   g_test_dbus_down(desktopBus.get());
 }
 
+// A runtime folder so deep that the bus's socket would not fit in it (the bus library takes socket
+// paths of at most 99 bytes: a login's /run/user/<uid> has room, a folder deep in a build may not)
+// does not stop the bus either.
+TEST(PageMediaBusStart, SurvivesARuntimeFolderTooDeepForItsSocket) {
+  std::unique_ptr<GTestDBus, decltype(&g_object_unref)> desktopBus(g_test_dbus_new(G_TEST_DBUS_NONE), &g_object_unref);
+  g_test_dbus_up(desktopBus.get());
+  const std::filesystem::path top = std::filesystem::temp_directory_path() / ("quelvo-deep-" + std::to_string(getpid()));
+  const std::filesystem::path deep = top / std::string(70, 'd');
+  std::filesystem::create_directories(deep);
+  chmod(deep.c_str(), 0700);
+  g_setenv("XDG_RUNTIME_DIR", deep.c_str(), TRUE);
+  auto bus = platform::gtk::PageMediaBus::Start();
+  EXPECT_TRUE(bus);
+  bus.reset();
+  std::filesystem::remove_all(top);
+  g_test_dbus_down(desktopBus.get());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -72,14 +73,21 @@ std::string ReadAddress(GInputStream* stream) {
   return "";
 }
 
+constexpr char kFolderName[] = "quelvo-player-bus-XXXXXX";
+// The daemon names its socket in the folder "dbus-" and ten characters; the bus library takes
+// socket paths of at most 99 bytes.
+constexpr std::size_t kSocketNameLength = 15;
+constexpr std::size_t kLongestSocketPath = 99;
+
 // A folder of the user's own for the bus's socket: in the runtime folder where that is a folder
-// the user may write in, else in the temporary folder. Never an exception: a runtime folder that
-// cannot even be looked at is passed over.
+// the user may write in and the socket's path fits, else in the temporary folder. Never an
+// exception: a runtime folder that cannot even be looked at is passed over.
 std::string FolderBase() {
   const char* runtime = g_get_user_runtime_dir();
   std::error_code error;
-  if (runtime != nullptr && *runtime != '\0' && std::filesystem::is_directory(runtime, error) &&
-      access(runtime, W_OK | X_OK) == 0)
+  if (runtime != nullptr && *runtime != '\0' &&
+      std::strlen(runtime) + 1 + std::strlen(kFolderName) + 1 + kSocketNameLength <= kLongestSocketPath &&
+      std::filesystem::is_directory(runtime, error) && access(runtime, W_OK | X_OK) == 0)
     return runtime;
   return g_get_tmp_dir();
 }
@@ -97,7 +105,7 @@ std::unique_ptr<PageMediaBus> PageMediaBus::Start() {
   bus->desktopBus_ = std::move(desktopBus);
   bus->desktopAddress_ = address;
   // The socket's folder is the user's own.
-  GCharPtr folder(g_build_filename(FolderBase().c_str(), "quelvo-player-bus-XXXXXX", nullptr));
+  GCharPtr folder(g_build_filename(FolderBase().c_str(), kFolderName, nullptr));
   if (g_mkdtemp_full(folder.get(), 0700) == nullptr) return nullptr;
   bus->folder_ = folder.get();
   const std::string configuration = bus->folder_ + "/bus.conf";
