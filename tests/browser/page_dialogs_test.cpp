@@ -32,14 +32,7 @@ std::string TextOf(GtkMessageDialog* dialog) {
 
 // The first widget of `type` inside `widget`; null when there is none.
 GtkWidget* Find(GtkWidget* widget, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GtkWidget* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
-    found = Find(GTK_WIDGET(child->data), type);
-  g_list_free(children);
-  return found;
+  return FirstWidgetInside(widget, [type](GtkWidget* inside) { return G_TYPE_CHECK_INSTANCE_TYPE(inside, type); });
 }
 
 // The dialog is in front, with the keyboard.

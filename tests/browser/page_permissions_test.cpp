@@ -35,14 +35,9 @@ constexpr char kClipboardQuestion[] = "localhost quiere leer lo que ha copiado e
 
 // The question's button captioned `caption`; null when it has none.
 GtkWidget* ButtonOf(GtkWidget* widget, const char* caption) {
-  if (GTK_IS_BUTTON(widget) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(widget)), caption) == 0) return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GtkWidget* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
-    found = ButtonOf(GTK_WIDGET(child->data), caption);
-  g_list_free(children);
-  return found;
+  return FirstWidgetInside(widget, [caption](GtkWidget* inside) {
+    return GTK_IS_BUTTON(inside) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(inside)), caption) == 0;
+  });
 }
 
 // Its buttons take input, as a user and a screen reader see them.
